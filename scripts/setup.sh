@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test and run.
+# Idempotent: installs only what is missing, and refreshes the package
+# lists only when something is. Works as root or through sudo.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  g++ make cmake ninja-build ccache pkg-config git
+  # Qt 6: widgets, printing, SQL, multimedia
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
+  # plugins that the Qt libraries only recommend
+  qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # a known font for stable text metrics, and fontconfig to alias old face names
+  fonts-dejavu-core fonts-dejavu-extra fontconfig
+  # a display for running the programs on a headless machine
+  xvfb xauth
+  # sanitizers and fuzzing (clang's runtimes)
+  clang libclang-rt-14-dev
+  # PDF text extraction in the printing tests
+  poppler-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all ${#packages[@]} packages are installed"
+  exit 0
+fi
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then
+    sudo_cmd=(sudo)
+  else
+    echo "setup: missing packages (${missing[*]}) and neither root nor sudo" >&2
+    exit 1
+  fi
+fi
+
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt_opts=(-o DPkg::Lock::Timeout=600 -y --no-install-recommends)
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update </dev/null
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_opts[@]}" install "${missing[@]}" </dev/null
