@@ -12,6 +12,35 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Libraries that keep memory until the process exits. Never list the
+// project's own code here.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libQt6\n"
+           "leak:libfontconfig\n"
+           "leak:libfreetype\n"
+           "leak:libglib\n"
+           "leak:libgobject\n"
+           "leak:libgio\n"
+           "leak:libdbus\n"
+           "leak:libEGL\n"
+           "leak:libGL\n"
+           "leak:libpulse\n"
+           "leak:libgst\n";
+}
+
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=1:print_suppressions=0";
+}
+
+extern "C" const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
+#endif
+
 namespace {
 
 void DefaultEnv(const char* name, const QByteArray& value)

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs all tests: first the
+# normal build (unit, GUI and database tests), then the unit tests again in
+# a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+#   scripts/test.sh                 everything
+#   KAMITRA_NO_SANITIZE=1 scripts/test.sh   skip the sanitizer build
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+start=$(date +%s)
+
+"$root/scripts/setup.sh"
+
+# Cache hits for any clone of the project, wherever it lies.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+jobs=$(nproc)
+
+run_build() {
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" -j"$jobs"
+  (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 600)
+}
+
+echo "== build and test"
+run_build "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+if [ -z "${KAMITRA_NO_SANITIZE:-}" ]; then
+  echo "== sanitizer build and test"
+  run_build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+    -DKAMITRA_SANITIZE=ON -DKAMITRA_BUILD_BENCH=OFF
+fi
+
+echo "== all tests passed in $(( $(date +%s) - start )) s"
