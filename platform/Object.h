@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Root of the platform's object model: every sender of an event is a
 // TObject, and every object can tell its class name (messages and
 // assertions name it).
@@ -15,3 +17,6 @@ public:
     // The class name without namespaces, e.g. "TKaDayView".
     virtual QString ClassName() const;
 };
+
+// The plain event: only the sender.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
