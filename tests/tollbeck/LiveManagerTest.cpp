@@ -1,0 +1,157 @@
+// The six service calls against the machine's real service manager, with
+// the sample service. The same body runs on both back ends.
+#include "ServiceTestHost.h"
+#include "uLibWinServices.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tollbeck::test;
+
+const std::u16string kLocal;
+const std::u16string kSampleName = u"ServicoExemploCorbelle";
+const std::u16string kSampleDisplay = u"Servi\u00e7o de Exemplo da Corbelle";
+const std::u16string kBrokenName = u"TollbeckTestBroken";
+
+bool Listed(unsigned Types, unsigned States, const std::u16string& DisplayName)
+{
+    std::vector<std::u16string> names;
+    EXPECT_TRUE(ListServiceDisplayNames(kLocal, Types, States, names));
+    return std::find(names.begin(), names.end(), DisplayName) != names.end();
+}
+
+class LiveManager : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const TManagerStatus& status = tollbeck::test::LiveManager();
+        if (status.Skip)
+            GTEST_SKIP() << status.Message;
+        ASSERT_TRUE(status.Ready) << status.Message;
+    }
+
+    // Leaves no service of the tests behind, whatever failed.
+    void TearDown() override
+    {
+        if (!tollbeck::test::LiveManager().Ready)
+            return;
+        if (QueryServiceState(kLocal, kSampleName) != svStateUnknown) {
+            StopServiceAndWait(kLocal, kSampleName);
+            if (RunProgram(SampleProgram(), "/uninstall") != 0)
+                RemoveService(kSampleName);
+        }
+        if (QueryServiceState(kLocal, kBrokenName) != svStateUnknown)
+            RemoveService(kBrokenName);
+    }
+
+    void Install() { ASSERT_EQ(RunProgram(SampleProgram(), "/install"), 0); }
+};
+
+TEST_F(LiveManager, UnknownServiceHasNoStateAndCannotBeControlled)
+{
+    const std::u16string unknown = u"TollbeckNoSuchService";
+    EXPECT_EQ(QueryServiceState(kLocal, unknown), svStateUnknown);
+    EXPECT_FALSE(IsServiceRunning(kLocal, unknown));
+    EXPECT_FALSE(StartServiceAndWait(kLocal, unknown));
+    EXPECT_FALSE(StopServiceAndWait(kLocal, unknown));
+    EXPECT_FALSE(IsServiceInstalled(kLocal, u"Tollbeck No Such Service"));
+}
+
+TEST_F(LiveManager, SampleServiceInstallsStartsStopsAndUninstalls)
+{
+    EXPECT_FALSE(IsServiceInstalled(kLocal, kSampleDisplay));
+    Install();
+    EXPECT_TRUE(IsServiceInstalled(kLocal, kSampleDisplay));
+    EXPECT_EQ(QueryServiceState(kLocal, kSampleName), svStopped);
+    EXPECT_TRUE(Listed(svTypeWin32, svFilterInactive, kSampleDisplay));
+    EXPECT_FALSE(Listed(svTypeWin32, svFilterActive, kSampleDisplay));
+
+    ASSERT_TRUE(StartServiceAndWait(kLocal, kSampleName));
+    EXPECT_EQ(QueryServiceState(kLocal, kSampleName), svRunning);
+    EXPECT_TRUE(IsServiceRunning(kLocal, kSampleName));
+    EXPECT_TRUE(Listed(svTypeWin32, svFilterActive, kSampleDisplay));
+    EXPECT_FALSE(Listed(svTypeWin32, svFilterInactive, kSampleDisplay));
+    // A running service refuses to be started again.
+    EXPECT_FALSE(StartServiceAndWait(kLocal, kSampleName));
+    EXPECT_TRUE(IsServiceRunning(kLocal, kSampleName));
+
+    ASSERT_TRUE(StopServiceAndWait(kLocal, kSampleName));
+    EXPECT_EQ(QueryServiceState(kLocal, kSampleName), svStopped);
+    EXPECT_FALSE(IsServiceRunning(kLocal, kSampleName));
+    // The refused stop reports the service stopped.
+    EXPECT_TRUE(StopServiceAndWait(kLocal, kSampleName));
+
+    ASSERT_EQ(RunProgram(SampleProgram(), "/uninstall"), 0);
+    EXPECT_FALSE(IsServiceInstalled(kLocal, kSampleDisplay));
+    EXPECT_EQ(QueryServiceState(kLocal, kSampleName), svStateUnknown);
+}
+
+TEST_F(LiveManager, DisplayNameIsFoundInAnyLetterCase)
+{
+    Install();
+    const std::u16string spellings[] = {
+        kSampleDisplay,
+        u"SERVI\u00c7O DE EXEMPLO DA CORBELLE",
+        u"servi\u00e7o de exemplo da corbelle",
+        u"sErVi\u00c7o De ExEmPlO dA cOrBeLlE",
+    };
+    for (const std::u16string& spelling : spellings)
+        EXPECT_TRUE(IsServiceInstalled(kLocal, spelling));
+    const std::u16string others[] = {u"Servico de Exemplo da Corbelle", u"Servi\u00e7o de Exemplo", u""};
+    for (const std::u16string& other : others)
+        EXPECT_FALSE(IsServiceInstalled(kLocal, other));
+}
+
+TEST_F(LiveManager, ListingAppendsAndHonoursTypes)
+{
+    Install();
+    std::vector<std::u16string> names{u"already there"};
+    ASSERT_TRUE(ListServiceDisplayNames(kLocal, svTypeWin32, svFilterAll, names));
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names.front(), u"already there");
+    EXPECT_NE(std::find(names.begin(), names.end(), kSampleDisplay), names.end());
+    // Kernel drivers (type 1) are never the sample service.
+    EXPECT_FALSE(Listed(0x1, svFilterAll, kSampleDisplay));
+}
+
+TEST_F(LiveManager, OnlyTheDisplayNameMakesTheServiceInstalled)
+{
+    ASSERT_TRUE(RegisterService(kSampleName, u"Another Sample Service", SampleProgram()));
+    EXPECT_EQ(QueryServiceState(kLocal, kSampleName), svStopped);
+    EXPECT_FALSE(IsServiceInstalled(kLocal, kSampleDisplay));
+    EXPECT_TRUE(IsServiceInstalled(kLocal, u"Another Sample Service"));
+    EXPECT_TRUE(RemoveService(kSampleName));
+}
+
+TEST_F(LiveManager, ServiceWhoseProgramIsMissingDoesNotStart)
+{
+    ASSERT_TRUE(RegisterService(kBrokenName, u"Tollbeck Broken Test Service",
+                                SampleProgram().parent_path() / "no-such-program.exe"));
+    EXPECT_FALSE(StartServiceAndWait(kLocal, kBrokenName));
+    EXPECT_EQ(QueryServiceState(kLocal, kBrokenName), svStopped);
+    EXPECT_TRUE(RemoveService(kBrokenName));
+}
+
+#ifndef _WIN32
+// systemd offers no remote managers: another machine is one that cannot be
+// reached.
+TEST_F(LiveManager, OtherMachineCannotBeReached)
+{
+    Install();
+    const std::u16string other = u"elsewhere";
+    EXPECT_EQ(QueryServiceState(other, kSampleName), svStateUnknown);
+    EXPECT_FALSE(StartServiceAndWait(other, kSampleName));
+    EXPECT_FALSE(StopServiceAndWait(other, kSampleName));
+    std::vector<std::u16string> names;
+    EXPECT_FALSE(ListServiceDisplayNames(other, svTypeWin32, svFilterAll, names));
+    EXPECT_TRUE(names.empty());
+    EXPECT_FALSE(IsServiceInstalled(other, kSampleDisplay));
+}
+#endif
+
+}  // namespace
