@@ -4,6 +4,7 @@
 # a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 #   scripts/test.sh                 everything
 #   KAMITRA_NO_SANITIZE=1 scripts/test.sh   skip the sanitizer build
+#   KAMITRA_NO_WINDOWS=1 scripts/test.sh    skip Tollbeck's Windows side
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -32,6 +33,11 @@ if [ -z "${KAMITRA_NO_SANITIZE:-}" ]; then
   echo "== sanitizer build and test"
   run_build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
     -DKAMITRA_SANITIZE=ON -DKAMITRA_BUILD_BENCH=OFF
+fi
+
+if [ -z "${KAMITRA_NO_WINDOWS:-}" ]; then
+  echo "== Tollbeck's Windows side: cross-built, tested under Wine"
+  "$root/scripts/tollbeck-windows.sh" "$root/build-windows"
 fi
 
 echo "== all tests passed in $(( $(date +%s) - start )) s"

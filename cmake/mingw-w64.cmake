@@ -1,0 +1,25 @@
+# Cross-compiling for 64-bit Windows with Debian's mingw-w64; programs built
+# this way run here under Wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+# The posix thread model gives the standard library its threads and mutexes.
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Wine's own 64-bit loader: the "wine" wrapper would look for 32-bit parts
+# first, which this machine need not have.
+find_program(KAMITRA_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
+if(NOT KAMITRA_WINE)
+  find_program(KAMITRA_WINE NAMES wine64 wine)
+endif()
+if(KAMITRA_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${KAMITRA_WINE})
+endif()
