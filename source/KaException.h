@@ -1,0 +1,53 @@
+#pragma once
+
+// The library's errors. The classes with a fixed message load it from the
+// library's texts (KaConst); the others carry the raiser's message.
+
+#include "Exception.h"
+
+#include <QString>
+
+class EKaException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+#define KA_FIXED_MESSAGE_EXCEPTION(Name) \
+    class Name : public EKaException {         \
+    public:                                    \
+        Name();                                \
+    };
+
+KA_FIXED_MESSAGE_EXCEPTION(EFailToCreateResource)
+KA_FIXED_MESSAGE_EXCEPTION(EFailToCreateEvent)
+KA_FIXED_MESSAGE_EXCEPTION(EFailToCreateTask)
+KA_FIXED_MESSAGE_EXCEPTION(EFailToCreateContact)
+KA_FIXED_MESSAGE_EXCEPTION(EDuplicateResource)
+KA_FIXED_MESSAGE_EXCEPTION(EInvalidTable)
+KA_FIXED_MESSAGE_EXCEPTION(ENoTimersAvailable)
+KA_FIXED_MESSAGE_EXCEPTION(EDBPostError)
+
+#undef KA_FIXED_MESSAGE_EXCEPTION
+
+#define KA_MESSAGE_EXCEPTION(Name)             \
+    class Name : public EKaException {         \
+    public:                                    \
+        using EKaException::EKaException;      \
+    };
+
+KA_MESSAGE_EXCEPTION(EKaCanvasError)
+KA_MESSAGE_EXCEPTION(EKaPrintFormatError)
+KA_MESSAGE_EXCEPTION(EKaPrintPreviewError)
+KA_MESSAGE_EXCEPTION(EKaDateException)
+KA_MESSAGE_EXCEPTION(EKaContactEditError)
+KA_MESSAGE_EXCEPTION(EKaDateEditError)
+KA_MESSAGE_EXCEPTION(EKaCalendarError)
+KA_MESSAGE_EXCEPTION(EKaPrintFormatEditorError)
+
+#undef KA_MESSAGE_EXCEPTION
+
+// The record lists' error for an index outside 0..Count-1.
+class EListError : public Exception {
+public:
+    explicit EListError(int Index);
+};
