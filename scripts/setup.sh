@@ -21,6 +21,8 @@ packages=(
   clang libclang-rt-14-dev
   # PDF text extraction in the printing tests
   poppler-utils
+  # the recurrence benchmark compares its month sweep with libical's expansion
+  libical-dev
   # Tollbeck: its tests run a private systemd --user (with its bus); its
   # Windows side is cross-built (GoogleTest from source) and run under Wine
   systemd dbus dbus-user-session g++-mingw-w64-x86-64 googletest wine wine64
