@@ -40,4 +40,18 @@ if [ -z "${KAMITRA_NO_WINDOWS:-}" ]; then
   "$root/scripts/tollbeck-windows.sh" "$root/build-windows"
 fi
 
+if [ -z "${KAMITRA_NO_FUZZ:-}" ]; then
+  # The XML reader under libFuzzer (clang; a configuration of its own that
+  # builds only the reader): a short run over the committed seed corpus.
+  echo "== fuzz the XML reader"
+  fuzz_start=$(date +%s)
+  cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DKAMITRA_FUZZ=ON
+  cmake --build "$root/build-fuzz" -j"$jobs" --target xml_fuzz
+  mkdir -p "$root/build-fuzz/corpus"
+  "$root/build-fuzz/fuzz/xml_fuzz" -max_total_time=30 -max_len=1024 -dict="$root/fuzz/xml.dict" \
+    -artifact_prefix="$root/build-fuzz/" "$root/build-fuzz/corpus" "$root/fuzz/corpus"
+  echo "== fuzz stage took $(( $(date +%s) - fuzz_start )) s"
+fi
+
 echo "== all tests passed in $(( $(date +%s) - start )) s"

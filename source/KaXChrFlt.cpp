@@ -19,19 +19,25 @@ const char* const InvalidChar = "Invalid XML Character found";
 
 }  // namespace
 
-TKaBaseCharFilter::TKaBaseCharFilter(TKaStream& Stream, int BufferSize)
-    : FStream(&Stream), FBytes(static_cast<size_t>(std::max(BufferSize, MinBufferSize)))
+TKaBaseCharFilter::TKaBaseCharFilter(TKaStream& Stream, int BufferSize) : FStream(&Stream)
 {
-    FStreamPosition = FStream->Position();
-    FStreamSize = FStream->Size();
+    Init(BufferSize);
 }
 
 TKaBaseCharFilter::TKaBaseCharFilter(std::unique_ptr<TKaStream> Stream, int BufferSize)
-    : FOwnedStream(std::move(Stream)), FStream(FOwnedStream.get()),
-      FBytes(static_cast<size_t>(std::max(BufferSize, MinBufferSize)))
+    : FOwnedStream(std::move(Stream)), FStream(FOwnedStream.get())
+{
+    Init(BufferSize);
+}
+
+void TKaBaseCharFilter::Init(int BufferSize)
 {
     FStreamPosition = FStream->Position();
     FStreamSize = FStream->Size();
+    // A buffer larger than the stream would never fill: small inputs (entity
+    // texts, short files) get small buffers.
+    const qint64 Needed = std::max<qint64>(FStreamSize - FStreamPosition + 1, MinBufferSize);
+    FBytes.resize(static_cast<size_t>(std::min<qint64>(std::max(BufferSize, MinBufferSize), Needed)));
 }
 
 TKaBaseCharFilter::~TKaBaseCharFilter() = default;
@@ -61,16 +67,16 @@ void TKaBaseCharFilter::Reposition(qint64 Offset)
 
 TKaInCharFilter::TKaInCharFilter(TKaStream& Stream, int BufferSize) : TKaBaseCharFilter(Stream, BufferSize)
 {
-    Init(BufferSize);
+    InitUnits();
 }
 
 TKaInCharFilter::TKaInCharFilter(std::unique_ptr<TKaStream> Stream, int BufferSize)
     : TKaBaseCharFilter(std::move(Stream), BufferSize)
 {
-    Init(BufferSize);
+    InitUnits();
 }
 
-void TKaInCharFilter::Init(int)
+void TKaInCharFilter::InitUnits()
 {
     FChars.resize(FBytes.size() + UnitSlack);
     FOffsets.resize(FChars.size());

@@ -27,6 +27,7 @@ public:
     int BufferSize() const { return static_cast<int>(FBytes.size()); }
 
 protected:
+    void Init(int BufferSize);
     // Keeps the unread bytes at the head of the buffer and reads after them;
     // false when the stream gave nothing more.
     bool FillBuffer();
@@ -130,7 +131,7 @@ public:
     void Restart();
 
 private:
-    void Init(int BufferSize);
+    void InitUnits();
     void DetectByteOrderMark();
     // Makes at least Need units available ahead of the read position, or
     // stops at the end or error marker.
