@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,21 @@ TEST_F(LiveManager, OtherMachineCannotBeReached)
     EXPECT_FALSE(ListServiceDisplayNames(other, svTypeWin32, svFilterAll, names));
     EXPECT_TRUE(names.empty());
     EXPECT_FALSE(IsServiceInstalled(other, kSampleDisplay));
+}
+
+// The setting sends the calls to the machine's manager, which does not know
+// the sample service installed for the user.
+TEST_F(LiveManager, SettingChoosesTheSystemManager)
+{
+    Install();
+    ASSERT_TRUE(IsServiceInstalled(kLocal, kSampleDisplay));
+    setenv("TOLLBECK_SERVICE_MANAGER", "system", 1);
+    const unsigned state = QueryServiceState(kLocal, kSampleName);
+    const bool installed = IsServiceInstalled(kLocal, kSampleDisplay);
+    unsetenv("TOLLBECK_SERVICE_MANAGER");
+    EXPECT_EQ(state, svStateUnknown);
+    EXPECT_FALSE(installed);
+    EXPECT_TRUE(IsServiceInstalled(kLocal, kSampleDisplay));
 }
 #endif
 

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -37,9 +38,9 @@ std::string Utf8(const std::u16string& Text)
     return QString::fromStdU16String(Text).toStdString();
 }
 
-// Starts a program (never through a shell); OutputFd, when given, receives
-// its output, and its complaints are dropped.
-std::optional<pid_t> Spawn(std::vector<std::string> Arguments, int OutputFd = -1)
+// Starts a program (never through a shell). OutputFd, when given, receives
+// its output, and its complaints go to ErrorFd, or are dropped.
+std::optional<pid_t> Spawn(std::vector<std::string> Arguments, int OutputFd = -1, int ErrorFd = -1)
 {
     std::vector<char*> argv;
     for (std::string& argument : Arguments)
@@ -47,10 +48,12 @@ std::optional<pid_t> Spawn(std::vector<std::string> Arguments, int OutputFd = -1
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (OutputFd >= 0) {
+    if (OutputFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, OutputFd, STDOUT_FILENO);
+    if (ErrorFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, ErrorFd, STDERR_FILENO);
+    else if (OutputFd >= 0)
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    }
     pid_t pid = 0;
     const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -146,7 +149,13 @@ private:
         setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (runtime / "bus").string()).c_str(), 1);
         unsetenv("TOLLBECK_SERVICE_MANAGER");
 
-        const auto pid = Spawn({"/bin/sh", TOLLBECK_ISOLATED_SYSTEMD, FCgroup.string(), FState.string()});
+        // What the script and the manager say goes to a log, shown when
+        // the start fails.
+        FLog = FState / "manager.log";
+        const int log = open(FLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const auto pid = Spawn({"/bin/sh", TOLLBECK_ISOLATED_SYSTEMD, FCgroup.string(), FState.string()}, log, log);
+        if (log >= 0)
+            close(log);
         if (!pid)
             return {false, false, "cannot run isolated-systemd.sh"};
         FManager = *pid;
@@ -157,7 +166,7 @@ private:
             int status = 0;
             if (waitpid(FManager, &status, WNOHANG) == FManager) {
                 FManager = 0;
-                return {false, false, "the private systemd --user ended while starting"};
+                return {false, false, "the private systemd --user ended while starting: " + LogText()};
             }
             const std::string state = Capture({"systemctl", "--user", "show", "-p", "SystemState", "--value"});
             if (state == "running" || state == "degraded") {
@@ -166,7 +175,15 @@ private:
             }
             std::this_thread::sleep_for(50ms);
         }
-        return {false, false, "the private systemd --user did not start within 30 s"};
+        return {false, false, "the private systemd --user did not start within 30 s: " + LogText()};
+    }
+
+    std::string LogText() const
+    {
+        std::ifstream log(FLog);
+        std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        // The manager's start-up chatter is long; the end says what failed.
+        return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
     }
 
     void Stop()
@@ -218,6 +235,7 @@ private:
     fs::path FState;
     fs::path FCgroup;
     fs::path FUnitFolder;
+    fs::path FLog;
     pid_t FManager = 0;
 };
 
