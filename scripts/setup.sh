@@ -13,6 +13,8 @@ packages=(
   qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the XML reader's benchmark compares against libexpat
+  libexpat1-dev
   # a known font for stable text metrics, and fontconfig to alias old face names
   fonts-dejavu-core fonts-dejavu-extra fontconfig
   # a display for running the programs on a headless machine

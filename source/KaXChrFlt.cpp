@@ -220,6 +220,23 @@ void TKaInCharFilter::DecodeUTF8()
     bool End = false;
 
     while (S < SE && E < Limit) {
+        if constexpr (!Track) {
+            // Eight plain ASCII bytes (no control character) at a time.
+            while (S + 8 <= SE && E + 8 <= Limit) {
+                quint64 Word;
+                std::memcpy(&Word, B + S, 8);
+                constexpr quint64 Ones = 0x0101010101010101ull;
+                constexpr quint64 Highs = 0x8080808080808080ull;
+                if (((Word | (Word - 0x20 * Ones)) & Highs) != 0)
+                    break;
+                for (int I = 0; I < 8; ++I)
+                    D[E + I] = B[S + I];
+                S += 8;
+                E += 8;
+            }
+            if (S >= SE || E >= Limit)
+                break;
+        }
         const unsigned char Lead = B[S];
         if (Lead >= 0x20 && Lead < 0x80) {
             if constexpr (Track)

@@ -258,11 +258,14 @@ QString TKaParser::Intern(const QString& Name)
 {
     if (Name.size() > 64)
         return QString(Name.constData(), Name.size());
-    quint32 Hash = 2166136261u;
-    for (const QChar C : Name)
-        Hash = (Hash ^ C.unicode()) * 16777619u;
+    // Length and the outer characters tell a document's few names apart well
+    // enough; a collision only costs a copy.
+    const qsizetype N = Name.size();
+    const quint32 Hash = N == 0 ? 0
+                                : static_cast<quint32>(N) * 131u + Name[0].unicode() * 31u + Name[N - 1].unicode() * 7u
+            + Name[N / 2].unicode();
     QString& Slot = FNameCache[Hash % FNameCache.size()];
-    if (Slot != Name)
+    if (Slot.size() != N || Slot != Name)
         Slot = QString(Name.constData(), Name.size());
     return Slot;
 }
@@ -339,7 +342,9 @@ void TKaParser::ReadCharReference(QString& Out)
     if (Hex)
         Skip();
     char32_t Value = 0;
-    QString Digits;
+    // The digits, kept for the message about a value that is no character.
+    char16_t Digits[16];
+    int DigitCount = 0;
     for (;;) {
         const char16_t C = Peek();
         if (C == u';') {
@@ -359,8 +364,8 @@ void TKaParser::ReadCharReference(QString& Out)
             Error(QStringLiteral("Illegal character in reference") + InQuotes(C));
         }
         Skip();
-        if (Digits.size() < 16)
-            Digits.append(QChar(C));
+        if (DigitCount < 16)
+            Digits[DigitCount++] = C;
         // Saturate: anything past the last code point is refused below.
         Value = std::min<char32_t>(Value * (Hex ? 16 : 10) + static_cast<char32_t>(Digit), 0x110000);
     }
@@ -368,7 +373,7 @@ void TKaParser::ReadCharReference(QString& Out)
     // pass for the end of the input.
     if (!KaIsXmlChar(Value))
         Error(QStringLiteral("Illegal character in reference")
-              + InQuotes(QStringLiteral("&#") + (Hex ? QStringLiteral("x") : QString()) + Digits + QLatin1Char(';')));
+              + InQuotes(QStringLiteral("&#") + (Hex ? QStringLiteral("x") : QString()) + QStringView(Digits, DigitCount).toString() + QLatin1Char(';')));
     AppendCodePoint(Out, Value);
 }
 
@@ -664,7 +669,7 @@ void TKaParser::ReadAttribute(bool& SawSpace, QString& SpaceValue)
     if (OnAttributeRead)
         OnAttributeRead(this, Name, true, Value);
     FAttributeNames.append(Name);
-    if (Name == QLatin1String("xml:space")) {
+    if (Name.size() == 9 && Name == QLatin1String("xml:space")) {
         SawSpace = true;
         SpaceValue = Value;
     }
@@ -677,13 +682,14 @@ void TKaParser::CheckDuplicateAttribute()
 {
     // Names are compared without regard to case. A few are compared one by
     // one; a tag with many keeps a set, so no tag costs quadratic time.
-    constexpr qsizetype Few = 8;
+    constexpr qsizetype Few = 24;
     const qsizetype N = FAttributeNames.size();
     const QString& Last = FAttributeNames.back();
     bool Duplicate = false;
     if (N <= Few) {
         for (qsizetype I = 0; I + 1 < N && !Duplicate; ++I)
-            Duplicate = FAttributeNames[I].compare(Last, Qt::CaseInsensitive) == 0;
+            Duplicate = FAttributeNames[I].size() == Last.size()
+                && FAttributeNames[I].compare(Last, Qt::CaseInsensitive) == 0;
     } else {
         if (FAttributeKeys.isEmpty()) {
             for (qsizetype I = 0; I + 1 < N; ++I)
