@@ -1,0 +1,251 @@
+#include "KaDayView.h"
+
+#include "KaMisc.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+#include <algorithm>
+
+// ---- Attribute objects
+
+void TKaDvAttributes::Invalidate()
+{
+    if (FOwner)
+        FOwner->Invalidate();
+}
+
+void TKaDvAttributes::SetColor(TColor& Field, TColor Value)
+{
+    if (Field == Value)
+        return;
+    Field = Value;
+    Invalidate();
+}
+
+namespace {
+
+std::unique_ptr<TKaFont> MakeFont(TObject* Owner, const char* Name, int Points)
+{
+    auto font = std::make_unique<TKaFont>(Owner);
+    font->SetName(QString::fromLatin1(Name));
+    font->SetSize(Points);
+    font->SetColor(clWindowText);
+    return font;
+}
+
+}  // namespace
+
+TKaCHAttributes::TKaCHAttributes(TKaDayView* AOwner) : TKaDvAttributes(AOwner), FFont(MakeFont(this, "Tahoma", 10)) {}
+
+TKaRHAttributes::TKaRHAttributes(TKaDayView* AOwner)
+    : TKaDvAttributes(AOwner), FHourFont(MakeFont(this, "Tahoma", 18)), FMinuteFont(MakeFont(this, "Tahoma", 9))
+{
+}
+
+TKaAllDayEventAttributes::TKaAllDayEventAttributes(TKaDayView* AOwner)
+    : TKaDvAttributes(AOwner), FFont(MakeFont(this, "Tahoma", 8))
+{
+}
+
+TKaDayViewIconAttributes::TKaDayViewIconAttributes(TKaDayView* AOwner)
+    : TKaDvAttributes(AOwner), FAlarmBitmap(std::make_unique<TBitmap>()),
+      FRecurringBitmap(std::make_unique<TBitmap>())
+{
+}
+
+TKaDayViewIconAttributes::~TKaDayViewIconAttributes() = default;
+
+void TKaDayViewIconAttributes::SetFlag(bool& Field, bool Value)
+{
+    if (Field == Value)
+        return;
+    Field = Value;
+    Invalidate();
+}
+
+void TKaDayViewIconAttributes::SetShowAlarmBitmap(bool Value) { SetFlag(FShowAlarmBitmap, Value); }
+void TKaDayViewIconAttributes::SetShowCategoryBitmap(bool Value) { SetFlag(FShowCategoryBitmap, Value); }
+void TKaDayViewIconAttributes::SetShowRecurringBitmap(bool Value) { SetFlag(FShowRecurringBitmap, Value); }
+
+void TKaDayViewIconAttributes::SetAlarmBitmap(const TBitmap* Value)
+{
+    if (Value)
+        FAlarmBitmap->Assign(*Value);
+    else
+        FAlarmBitmap = std::make_unique<TBitmap>();
+    Invalidate();
+}
+
+void TKaDayViewIconAttributes::SetRecurringBitmap(const TBitmap* Value)
+{
+    if (Value)
+        FRecurringBitmap->Assign(*Value);
+    else
+        FRecurringBitmap = std::make_unique<TBitmap>();
+    Invalidate();
+}
+
+// ---- The view
+
+TKaDayView::TKaDayView(TComponent* AOwner, QWidget* Parent)
+    : TKaLinkableControl(AOwner, Parent),
+      FFont(std::make_unique<TKaFont>(this)),
+      FTimeSlotColors(std::make_unique<TKaTimeSlotColor>(this)),
+      FHeadAttributes(std::make_unique<TKaCHAttributes>(this)),
+      FRowHeadAttributes(std::make_unique<TKaRHAttributes>(this)),
+      FAllDayEventAttributes(std::make_unique<TKaAllDayEventAttributes>(this)),
+      FIconAttributes(std::make_unique<TKaDayViewIconAttributes>(this)),
+      FDate(Now()),
+      FEventArray(KaDvMaxEvents)
+{
+    FFont->SetColor(clWindowText);
+    SetGranularity(gr30Min);
+    ResizeArrays();
+    CreateNavButtons();
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+TKaDayView::~TKaDayView() = default;
+
+void TKaDayView::Loaded()
+{
+    TKaLinkableControl::Loaded();
+    SetTopHour(FDefaultTopHour);
+    if (DataStore())
+        DataStore()->SetDate(FDate);
+}
+
+void TKaDayView::LinkHandler(TObject*, int, const QVariant&)
+{
+    // Date and repaint notifications are handled with navigation.
+}
+
+void TKaDayView::Paint()
+{
+    RenderToCanvas(&Canvas(), rect(), ra0, 1.0, FDate, FTopLine, -1, FGranularity, false);
+}
+
+void TKaDayView::ResizeArrays()
+{
+    const TKaLineArray lines = BuildLineArray(FGranularity);
+    FLineMatrix.assign(static_cast<size_t>(FNumDays), lines);
+    FColRects.resize(static_cast<size_t>(FNumDays));
+    FDayLayouts.resize(static_cast<size_t>(FNumDays));
+}
+
+void TKaDayView::SetNumDays(int Value)
+{
+    if (Value < 1 || Value > 30 || Value == FNumDays)
+        return;
+    FNumDays = Value;
+    ResizeArrays();
+    FActiveCol = std::min(FActiveCol, FNumDays - 1);
+    Changed();
+}
+
+void TKaDayView::SetIncludeWeekends(bool Value) { SetAndRepaint(FIncludeWeekends, Value); }
+
+void TKaDayView::SetGranularity(TKaGranularity Value)
+{
+    const bool changed = Value != FGranularity;
+    FGranularity = Value;
+    FLineCount = LineCountOf(Value);
+    FTimeIncrement = SlotMinutes(Value) / 1440.0;
+    FTopLine = HourToLine(FTopHour, Value);
+    if (FActiveRow >= FLineCount)
+        FActiveRow = FLineCount - 1;
+    ResizeArrays();
+    if (changed)
+        Changed();
+}
+
+void TKaDayView::SetTimeFormat(TKaTimeFormat Value) { SetAndRepaint(FTimeFormat, Value); }
+void TKaDayView::SetDateLabelFormat(const QString& Value) { SetAndRepaint(FDateLabelFormat, Value); }
+void TKaDayView::SetShowResourceName(bool Value) { SetAndRepaint(FShowResourceName, Value); }
+void TKaDayView::SetShowEventTimes(bool Value) { SetAndRepaint(FShowEventTimes, Value); }
+void TKaDayView::SetWrapStyle(TKaDVWrapStyle Value) { SetAndRepaint(FWrapStyle, Value); }
+void TKaDayView::SetDrawingStyle(TKaDrawingStyle Value) { SetAndRepaint(FDrawingStyle, Value); }
+void TKaDayView::SetColor(TColor Value) { SetAndRepaint(FColor, Value); }
+void TKaDayView::SetLineColor(TColor Value) { SetAndRepaint(FLineColor, Value); }
+void TKaDayView::SetDotDotDotColor(TColor Value) { SetAndRepaint(FDotDotDotColor, Value); }
+
+void TKaDayView::SetGutterWidth(int Value)
+{
+    if (Value < 0 || Value >= width() / 10)
+        return;
+    SetAndRepaint(FGutterWidth, Value);
+}
+
+void TKaDayView::SetDate(TDateTime Value) { SetAndRepaint(FDate, Value); }
+
+void TKaDayView::SetTopHour(TKaHours Value)
+{
+    FTopHour = Value;
+    SetTopLine(HourToLine(Value, FGranularity));
+}
+
+void TKaDayView::SetTopLine(int Value)
+{
+    const int highest = std::max(0, FLineCount - FVisibleLines + 1);
+    SetAndRepaint(FTopLine, std::clamp(Value, 0, highest));
+}
+
+void TKaDayView::SetActiveRow(int Value) { SetAndRepaint(FActiveRow, std::clamp(Value, -1, FLineCount - 1)); }
+void TKaDayView::SetActiveCol(int Value) { SetAndRepaint(FActiveCol, std::clamp(Value, 0, FNumDays - 1)); }
+void TKaDayView::SetActiveEvent(TKaEvent* Value) { SetAndRepaint(FActiveEvent, Value); }
+void TKaDayView::SetEditingEvent(TKaEvent* Value) { SetAndRepaint(FEditingEvent, Value); }
+
+// ---- Navigation buttons: placed in the corner cell after every screen
+// rendering; what they do belongs to navigation.
+
+void TKaDayView::CreateNavButtons()
+{
+    struct Spec {
+        const char* Name;
+        const char* Glyph;
+        const char* Hint;
+    };
+    static constexpr std::array<Spec, 5> specs{{
+        {"TodayButton", "KATODAY", "Today"},
+        {"PrevWeekButton", "KALEFTARROWS", "Previous Week"},
+        {"PrevDayButton", "KALEFTARROW", "Yesterday"},
+        {"NextDayButton", "KARIGHTARROW", "Tomorrow"},
+        {"NextWeekButton", "KARIGHTARROWS", "Next Week"},
+    }};
+    for (size_t i = 0; i < specs.size(); ++i) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QString::fromLatin1(specs[i].Name));
+        button->setAutoRaise(true);
+        button->setToolTip(QString::fromLatin1(specs[i].Hint));
+        button->setFocusPolicy(Qt::NoFocus);
+        if (auto glyph = LoadBaseBitmap(QString::fromLatin1(specs[i].Glyph)))
+            button->setIcon(QIcon(QPixmap::fromImage(glyph->ImageToDraw())));
+        FNavButtons[i] = button;
+    }
+}
+
+void TKaDayView::LayoutNavButtons()
+{
+    const bool flat = FDrawingStyle == dsFlat;
+    const int left = flat ? 1 : 2;
+    const int top = flat ? 1 : 2;
+    const int total = flat ? FRowHeadWidth + 1 : FRowHeadWidth;
+    const int height = FColHeadHeight / 2;
+    FNavButtons[0]->setGeometry(left, top, total, height);
+    const int weekWidth = static_cast<int>(FRowHeadWidth * 0.25) + 2;
+    const int dayWidth = weekWidth - 4;
+    int x = left;
+    const int y = top + height;
+    FNavButtons[1]->setGeometry(x, y, weekWidth, height);
+    x += weekWidth;
+    FNavButtons[2]->setGeometry(x, y, dayWidth, height);
+    x += dayWidth;
+    FNavButtons[3]->setGeometry(x, y, dayWidth, height);
+    x += dayWidth;
+    FNavButtons[4]->setGeometry(x, y, std::max(0, left + total - x), height);
+    for (QToolButton* button : FNavButtons) {
+        button->setIconSize(QSize(std::max(1, button->width() - 4), std::max(1, height - 4)));
+        button->show();
+    }
+}

@@ -1,0 +1,71 @@
+// Renders the documentation's day view: the widget as it paints itself
+// (PNG) and a printed page turned ra270 (vector PDF). With
+// KAMITRA_DOCS_DIR set the files go there; otherwise to a private folder.
+#include "DayViewScene.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrinter>
+
+using namespace kamitra::test;
+
+namespace {
+
+QString OutputDir()
+{
+    const QByteArray dir = qgetenv("KAMITRA_DOCS_DIR");
+    return dir.isEmpty() ? PrivateDir() : QString::fromLocal8Bit(dir);
+}
+
+TEST(DayViewDocs, WidgetPaintsTheWeekWithItsButtons)
+{
+    TMemoryDataStore store;
+    TKaDayView view;
+    view.resize(1000, 760);
+    FillScene(store, view, EncodeDate(2024, 6, 3));
+    view.SetTopHour(h_08);
+    const QPixmap shot = view.grab();
+    const QString file = OutputDir() + QStringLiteral("/dayview.png");
+    ASSERT_TRUE(shot.save(file));
+    // The painting recorded the events it drew and placed the buttons.
+    EXPECT_NE(view.EventArray()[0].Event, nullptr);
+    auto* today = view.findChild<QToolButton*>(QStringLiteral("TodayButton"));
+    ASSERT_NE(today, nullptr);
+    EXPECT_EQ(today->geometry(), QRect(2, 2, view.RowHeadWidth(), view.ColHeadHeight() / 2));
+}
+
+TEST(DayViewDocs, PrintedPageTurnedRa270IsVector)
+{
+    TMemoryDataStore store;
+    TKaDayView view;
+    view.resize(1000, 760);
+    FillScene(store, view, EncodeDate(2024, 6, 3));
+
+    const QString file = OutputDir() + QStringLiteral("/dayview-ra270.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setResolution(300);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+    {
+        QPainter painter(&printer);
+        TCanvas canvas(&painter);
+        const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+        const double scale = printer.resolution() / 96.0;
+        view.RenderToCanvas(&canvas, page, ra270, scale, EncodeDate(2024, 6, 3), 16, 36, gr30Min, true);
+    }
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    // Drawn as shapes and text, not as one page-sized picture.
+    EXPECT_LT(bytes.size(), 400 * 1024);
+    EXPECT_EQ(view.VisibleLines(), 22);
+}
+
+}  // namespace

@@ -1,0 +1,388 @@
+// The day view's rendering, checked through what it records while drawing
+// (line, column and hit rectangles, the level layout) and pixel probes on
+// offscreen images.
+#include "KaDayView.h"
+
+#include "CanvasTestSupport.h"
+#include "MemoryDataStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+using namespace kamitra::test;
+
+namespace {
+
+const TDateTime Monday = EncodeDate(2024, 6, 3);
+
+TDateTime At(int hour, int minute = 0, int dayOffset = 0)
+{
+    return Monday + dayOffset + EncodeTime(hour, minute, 0, 0);
+}
+
+class DayViewRender : public ::testing::Test {
+protected:
+    DayViewRender()
+    {
+        store.AddResource(1, QStringLiteral("Ada Quill"), true);
+        view.SetDataStore(&store);
+        view.resize(700, 900);
+        view.SetDate(Monday);
+    }
+
+    void Render(int firstLine = 18, int lastLine = -1, bool printMode = false, TDateTime day = Monday,
+                TKaRotationAngle rotation = ra0, QSize size = QSize(700, 900))
+    {
+        image = WhiteImage(size.width(), size.height());
+        TCanvas canvas(&image);
+        view.RenderToCanvas(&canvas, Rect(0, 0, size.width(), size.height()), rotation, 1.0, day, firstLine,
+                            lastLine, gr30Min, printMode);
+    }
+
+    const TKaEventRec* Hit(const TKaEvent* event) const
+    {
+        for (const TKaEventRec& hit : view.EventArray()) {
+            if (!hit.Event)
+                break;
+            if (hit.Event == event)
+                return &hit;
+        }
+        return nullptr;
+    }
+    int HitCount() const
+    {
+        int n = 0;
+        for (const TKaEventRec& hit : view.EventArray()) {
+            if (!hit.Event)
+                break;
+            ++n;
+        }
+        return n;
+    }
+    const TKaLineRec& Line(int col, int line) const
+    {
+        return view.LineMatrix()[static_cast<size_t>(col)][static_cast<size_t>(line)];
+    }
+    // The events' day: right of the gutter to the column's right edge.
+    int DayLeft(int col = 0) const { return view.ColRects()[static_cast<size_t>(col)].Rec.left() + 7 + 1; }
+    int DayWidth(int col = 0) const
+    {
+        const QRect r = view.ColRects()[static_cast<size_t>(col)].Rec;
+        return r.left() + r.width() - DayLeft(col);
+    }
+
+    TMemoryDataStore store;
+    TKaDayView view;
+    QImage image;
+};
+
+TEST_F(DayViewRender, TouchingEventsShareLevelZeroAtFullWidth)
+{
+    TKaEvent* a = store.AddEvent(At(9), At(10), QStringLiteral("A"));
+    TKaEvent* b = store.AddEvent(At(10), At(11), QStringLiteral("B"));
+    Render();
+    ASSERT_EQ(HitCount(), 2);
+    for (const TKaEvent* e : {a, b}) {
+        const QRect r = Hit(e)->Rec;
+        EXPECT_EQ(r.left(), DayLeft() - 1);
+        EXPECT_EQ(r.left() + r.width(), DayLeft() - 1 + DayWidth() - 7);
+    }
+    // A covers 9:00 and 9:30, B starts on the 10:00 line.
+    EXPECT_EQ(Hit(a)->Rec.top(), Line(0, 18).Rec.top());
+    EXPECT_EQ(Hit(a)->Rec.top() + Hit(a)->Rec.height(), Line(0, 19).Rec.top() + Line(0, 19).Rec.height() + 1);
+    EXPECT_EQ(Hit(b)->Rec.top(), Line(0, 20).Rec.top());
+}
+
+// The schedule hands events over by start, then end: C (9-10) and D
+// (10-11) come before A (9-12), so they share level 0 and A takes level 1.
+TEST_F(DayViewRender, OverlappingEventsStandSideBySide)
+{
+    TKaEvent* x = store.AddEvent(At(8), At(9), QStringLiteral("X"));
+    TKaEvent* a = store.AddEvent(At(9), At(12), QStringLiteral("A"));
+    TKaEvent* c = store.AddEvent(At(9), At(10), QStringLiteral("C"));
+    TKaEvent* d = store.AddEvent(At(10), At(11), QStringLiteral("D"));
+    Render(14);
+    const int half = DayWidth() / 2;
+    EXPECT_EQ(Hit(x)->Rec.width(), DayWidth() - 7);
+    EXPECT_EQ(Hit(a)->Rec.left(), DayLeft() + half);
+    EXPECT_EQ(Hit(a)->Rec.width(), half - 7);
+    for (const TKaEvent* e : {c, d}) {
+        EXPECT_EQ(Hit(e)->Rec.left(), DayLeft() - 1);
+        EXPECT_EQ(Hit(e)->Rec.width(), half - 7);
+    }
+    const TKaDvEventArray& layout = view.DayLayouts()[0];
+    ASSERT_EQ(layout.size(), 4u);
+    EXPECT_EQ(layout[3].Event, a);
+    EXPECT_EQ(layout[3].Level, 1);
+    EXPECT_EQ(layout[3].WidthDivisor, 2);
+}
+
+TEST_F(DayViewRender, ThreeMutualOverlapsTakeAThirdEach)
+{
+    TKaEvent* e[3] = {store.AddEvent(At(9), At(12), "A"), store.AddEvent(At(10), At(13), "B"),
+                      store.AddEvent(At(11), At(14), "C")};
+    Render();
+    const int third = DayWidth() / 3;
+    EXPECT_EQ(Hit(e[0])->Rec.left(), DayLeft() - 1);
+    EXPECT_EQ(Hit(e[1])->Rec.left(), DayLeft() + third);
+    EXPECT_EQ(Hit(e[2])->Rec.left(), DayLeft() + 2 * third);
+    for (TKaEvent* ev : e)
+        EXPECT_EQ(Hit(ev)->Rec.width(), third - 7);
+}
+
+// Laid out at its time on the day shown, a repeating event overlaps what
+// it meets there even though its own dates lie earlier.
+TEST_F(DayViewRender, RepeatingEventOverlapsOnALaterDay)
+{
+    TKaEvent* daily = store.AddEvent(At(9, 0, -3), At(10, 0, -3), QStringLiteral("Stand-up"));
+    daily->SetRepeatCode(rcDaily);
+    daily->SetRepeatRangeEnd(At(0, 0, 30));
+    TKaEvent* once = store.AddEvent(At(9, 30), At(10, 30), QStringLiteral("Review"));
+    Render();
+    ASSERT_NE(Hit(daily), nullptr);
+    ASSERT_NE(Hit(once), nullptr);
+    EXPECT_EQ(Hit(daily)->Rec.width(), DayWidth() / 2 - 7);
+    EXPECT_EQ(Hit(once)->Rec.left(), DayLeft() + DayWidth() / 2);
+}
+
+TEST_F(DayViewRender, EventEndingAtMidnightRunsToTheLastLine)
+{
+    TKaEvent* late = store.AddEvent(At(22), At(0, 0, 1), QStringLiteral("Night shift"));
+    Render(40);
+    const QRect last = Line(0, 47).Rec;
+    ASSERT_GE(last.top(), 0);
+    EXPECT_EQ(Hit(late)->Rec.top(), Line(0, 44).Rec.top());
+    EXPECT_EQ(Hit(late)->Rec.top() + Hit(late)->Rec.height(), last.top() + last.height() + 1);
+}
+
+TEST_F(DayViewRender, StripMarksTheExactTimesInsideWholeLines)
+{
+    store.CategoryColorMap()->Category0()->SetBackgroundColor(clWhite);
+    TKaEvent* e = store.AddEvent(At(9, 10), At(9, 50), QStringLiteral("Short"));
+    Render();
+    const QRect box = Hit(e)->Rec;
+    const int rowHeight = view.RowHeight();
+    EXPECT_EQ(box.top(), Line(0, 18).Rec.top());
+    const int inset = 10 * rowHeight / 30;
+    const int stripX = box.left() - 3;  // level 0: the strip lies in the gutter
+    const int top = box.top();
+    const int bottom = Line(0, 19).Rec.top() + Line(0, 19).Rec.height();
+    EXPECT_EQ(PixelColor(image, stripX, top + inset), clNavy);
+    EXPECT_NE(PixelColor(image, stripX, top + inset - 1), clNavy);
+    EXPECT_EQ(PixelColor(image, stripX, bottom - inset - 1), clNavy);
+    EXPECT_NE(PixelColor(image, stripX, bottom - inset), clNavy);
+}
+
+TEST_F(DayViewRender, WeekendsSkippedFromASaturday)
+{
+    view.SetNumDays(3);
+    view.SetIncludeWeekends(false);
+    Render(18, -1, false, EncodeDate(2024, 6, 1));
+    ASSERT_EQ(view.ColRects().size(), 3u);
+    EXPECT_EQ(view.ColRects()[0].Date, EncodeDate(2024, 6, 3));
+    EXPECT_EQ(view.ColRects()[2].Date, EncodeDate(2024, 6, 5));
+}
+
+TEST_F(DayViewRender, LastColumnIsWiderByTheRemainder)
+{
+    view.SetNumDays(3);
+    Render();
+    const int room = 700 - view.RowHeadWidth() - 14 - 1;
+    const QRect first = view.ColRects()[0].Rec;
+    const QRect last = view.ColRects()[2].Rec;
+    EXPECT_EQ(first.width(), room / 3);
+    EXPECT_EQ(last.width(), room / 3 + room % 3);
+    EXPECT_EQ(first.left(), 2 + view.RowHeadWidth());
+    EXPECT_EQ(last.left() + last.width(), 2 + view.RowHeadWidth() + room);
+}
+
+TEST_F(DayViewRender, RequestedLinesWinOverTheScrollPosition)
+{
+    view.SetTopLine(0);
+    Render(14, 36);
+    EXPECT_EQ(view.VisibleLines(), 24);
+    EXPECT_EQ(Line(0, 13).Rec, Rect(-1, -1, -1, -1));
+    EXPECT_EQ(Line(0, 14).Rec.top(), view.ColRects()[0].Rec.top());
+    EXPECT_EQ(Line(0, 15).Rec.top(), view.ColRects()[0].Rec.top() + view.RowHeight());
+    EXPECT_EQ(view.TopLine(), 0);
+}
+
+TEST_F(DayViewRender, CellsShowActiveInactiveAndWeekendColours)
+{
+    view.SetNumDays(6);  // Monday to Saturday
+    view.TimeSlotColors()->ActiveRange()->SetRangeEnd(h_17);
+    view.TimeSlotColors()->ActiveRange()->SetRangeBegin(h_08);
+    Render(14, -1, false, Monday, ra0, QSize(1400, 900));
+    auto probe = [&](int col, int line) {
+        const QRect r = Line(col, line).Rec;
+        return PixelColor(image, r.left() + r.width() / 2, r.top() + r.height() / 2);
+    };
+    EXPECT_EQ(probe(0, 15), view.TimeSlotColors()->Inactive());  // 7:30
+    EXPECT_EQ(probe(0, 16), view.TimeSlotColors()->Active());    // 8:00
+    EXPECT_EQ(probe(0, 33), view.TimeSlotColors()->Active());    // 16:30
+    EXPECT_EQ(probe(0, 34), view.TimeSlotColors()->Inactive());  // 17:00
+    EXPECT_EQ(probe(5, 20), view.TimeSlotColors()->Weekend());   // Saturday
+
+    Render(14, -1, true, Monday, ra0, QSize(1400, 900));
+    EXPECT_EQ(probe(0, 15), clWhite);
+    EXPECT_EQ(probe(5, 20), clWhite);
+}
+
+TEST_F(DayViewRender, PrintModeShowsNoSelectionAndNoIcons)
+{
+    TBitmap bell(12, 12);
+    bell.SetImage([] {
+        QImage red(12, 12, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        return red;
+    }());
+    view.IconAttributes()->SetAlarmBitmap(&bell);
+    TKaEvent* e = store.AddEvent(At(9), At(10), QStringLiteral("Alarmed"));
+    e->SetAlarmSet(true);
+
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(view.hasFocus());
+    view.SetActiveRow(22);
+    view.SetActiveCol(0);
+
+    Render();
+    const QRect cell = Line(0, 22).Rec;
+    EXPECT_EQ(PixelColor(image, cell.left() + 20, cell.top() + 5), ColorToRGB(clHighlight));
+    const QRect icons = Hit(e)->IconRect;
+    EXPECT_EQ(icons.width(), 12 + 2);
+    EXPECT_EQ(PixelColor(image, icons.left() + 4, icons.top() + 4), clRed);
+
+    Render(18, -1, true);
+    EXPECT_NE(PixelColor(image, cell.left() + 20, cell.top() + 5), ColorToRGB(clHighlight));
+    EXPECT_EQ(Hit(e)->IconRect.width(), 0);
+    EXPECT_EQ(CountInk(image, Hit(e)->Rec) > 0, true);
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            red += PixelColor(image, x, y) == clRed;
+    EXPECT_EQ(red, 0);
+}
+
+TEST_F(DayViewRender, OwnerDrawnHourColumnKeepsTheLineCount)
+{
+    Render();
+    const int lines = view.VisibleLines();
+    int drawnLines = 0;
+    for (const TKaLineRec& l : view.LineMatrix()[0])
+        drawnLines += l.Rec.top() >= 0;
+
+    QRect handed;
+    int handedHeight = 0;
+    view.OwnerDrawRowHeader = [&](TObject*, TCanvas* canvas, QRect r, int rowHeight, bool& drawn) {
+        canvas->Brush().SetColor(clLime);
+        canvas->FillRect(r);
+        handed = r;
+        handedHeight = rowHeight;
+        drawn = true;
+    };
+    Render();
+    EXPECT_EQ(view.VisibleLines(), lines);
+    int ownerLines = 0;
+    for (const TKaLineRec& l : view.LineMatrix()[0])
+        ownerLines += l.Rec.top() >= 0;
+    EXPECT_EQ(ownerLines, drawnLines);
+    EXPECT_EQ(handedHeight, view.RowHeight());
+    EXPECT_EQ(handed.top(), view.ColRects()[0].Rec.top());
+    EXPECT_EQ(PixelColor(image, handed.left() + 5, handed.top() + 40), clLime);
+}
+
+TEST_F(DayViewRender, AllDayBandPushesTheGridDown)
+{
+    view.SetNumDays(2);
+    Render();
+    const int plainTop = view.ColRects()[0].Rec.top();
+
+    TKaEvent* first = store.AddEvent(At(0), At(23, 59), QStringLiteral("Holiday"));
+    first->SetAllDayEvent(true);
+    TKaEvent* second = store.AddEvent(At(0, 0, 1), At(23, 59, 1), QStringLiteral("Offsite"));
+    second->SetAllDayEvent(true);
+    Render();
+    TCanvas measure(&image);
+    measure.SetFont(*view.AllDayEventAttributes()->Font());
+    const int h = measure.TextHeight(QStringLiteral("Kamitra")) + 5;
+    // One all-day event on each day: both get a row of the band.
+    EXPECT_EQ(view.ColRects()[0].Rec.top(), plainTop + 2 * h + 10);
+    ASSERT_NE(Hit(first), nullptr);
+    EXPECT_EQ(Hit(first)->IconRect, Rect(-1, -1, -1, -1));
+    EXPECT_EQ(Hit(second)->Rec.top(), Hit(first)->Rec.top() + h);
+    // All-day events do not appear among the timed ones.
+    EXPECT_TRUE(view.DayLayouts()[0].empty());
+}
+
+TEST_F(DayViewRender, TextThatDoesNotFitIsMarked)
+{
+    view.SetDotDotDotColor(clRed);
+    TKaEvent* e = store.AddEvent(At(9), At(9, 30),
+                                 QStringLiteral("A description far too long for a single half-hour line of the view "
+                                                "so that most of it cannot be shown at all"));
+    TKaEvent* fits = store.AddEvent(At(11), At(12), QStringLiteral("Lunch"));
+    Render();
+    const QRect box = Hit(e)->Rec;
+    const int right = box.left() + box.width(), bottom = box.top() + box.height() - 1;
+    for (int dx : {20, 13, 6})
+        EXPECT_EQ(PixelColor(image, right - dx + 1, bottom - 6), clRed) << dx;
+    const QRect ok = Hit(fits)->Rec;
+    EXPECT_NE(PixelColor(image, ok.left() + ok.width() - 19, ok.top() + ok.height() - 7), clRed);
+}
+
+TEST_F(DayViewRender, DrawHooksSeeTheBoxesAndTheActiveEvent)
+{
+    TKaEvent* a = store.AddEvent(At(9), At(12), QStringLiteral("A"));
+    TKaEvent* c = store.AddEvent(At(9), At(10), QStringLiteral("C"));
+    view.SetActiveEvent(c);
+    struct Seen {
+        TKaEvent* event;
+        bool active;
+        QRect rect;
+    };
+    std::vector<Seen> before, after;
+    view.OnBeforeDrawEvent = [&](TObject*, TKaEvent* ev, bool active, TCanvas* canvas, QRect r, QRect) {
+        before.push_back({ev, active, r});
+        canvas->Font().SetColor(clRed);  // undone after the hook
+    };
+    view.OnAfterDrawEvent = [&](TObject*, TKaEvent* ev, bool active, TCanvas*, QRect r, QRect) {
+        after.push_back({ev, active, r});
+    };
+    Render();
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_EQ(after.size(), 2u);
+    // C starts the day's order (level 0); A stands beside it (level 1).
+    EXPECT_EQ(before[0].event, c);
+    EXPECT_TRUE(before[0].active);
+    EXPECT_EQ(before[0].rect, Hit(c)->Rec.adjusted(0, 0, 0, -1));
+    EXPECT_EQ(before[1].event, a);
+    EXPECT_FALSE(before[1].active);
+    // Level 1: the rectangle leaves out the strip at the box's left.
+    EXPECT_EQ(before[1].rect.left(), Hit(a)->Rec.left() + 7);
+    EXPECT_EQ(after[1].rect, before[1].rect);
+    int redText = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            redText += PixelColor(image, x, y) == clRed;
+    EXPECT_EQ(redText, 0);
+}
+
+TEST_F(DayViewRender, TurnedQuarterFillsTheViewportSideways)
+{
+    Render(18, -1, false, Monday, ra90, QSize(900, 700));
+    // The logical width is the image's height.
+    const QRect col = view.ColRects()[0].Rec;
+    EXPECT_EQ(col.left() + col.width(), 2 + view.RowHeadWidth() + (700 - view.RowHeadWidth() - 14 - 1));
+    // The corner cell (logical top-left) lies at the image's top-right.
+    EXPECT_EQ(PixelColor(image, 900 - 10, 10), ColorToRGB(clBtnFace));
+    // The first drawn line's cells run down the image just left of the headers.
+    const QRect line = Line(0, 18).Rec;
+    const QPoint mid(line.left() + line.width() / 2, line.top() + line.height() / 2);
+    EXPECT_EQ(PixelColor(image, 900 - mid.y(), mid.x()), view.TimeSlotColors()->Weekday());
+}
+
+}  // namespace
