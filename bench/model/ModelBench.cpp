@@ -250,18 +250,24 @@ BENCHMARK(BM_LibicalSweep)->Unit(benchmark::kMicrosecond);
 
 #endif
 
-// Keeps each benchmark's time per iteration, in milliseconds, for the summary.
+// Keeps each benchmark's wall and CPU time per iteration, in milliseconds,
+// for the summary. No colours: the output ends up in logs.
 class TSummaryReporter : public benchmark::ConsoleReporter {
 public:
+    struct TFigure {
+        double Wall = -1;
+        double Cpu = -1;
+    };
+    TSummaryReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& Runs) override
     {
         for (const Run& run : Runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                Millis[run.benchmark_name()] =
-                    run.real_accumulated_time / double(run.iterations) * 1000.0;
+                Figures[run.benchmark_name()] = {run.real_accumulated_time / double(run.iterations) * 1000.0,
+                                                 run.cpu_accumulated_time / double(run.iterations) * 1000.0};
         ConsoleReporter::ReportRuns(Runs);
     }
-    std::map<std::string, double> Millis;
+    std::map<std::string, TFigure> Figures;
 };
 
 }  // namespace
@@ -276,19 +282,27 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     auto figure = [&](const char* name) {
-        const auto it = reporter.Millis.find(name);
-        return it == reporter.Millis.end() ? -1.0 : it->second;
+        const auto it = reporter.Figures.find(name);
+        return it == reporter.Figures.end() ? TSummaryReporter::TFigure{} : it->second;
+    };
+    auto line = [&](const char* text, const char* name) {
+        const auto f = figure(name);
+        std::printf("  %-38s %9.3f ms wall %9.3f ms CPU", text, f.Wall, f.Cpu);
     };
     std::printf("\nSummary (budgets: add and load well under 1000 ms, sweep at most 2 ms)\n");
-    std::printf("  10,000 x AddEvent, random order      %9.3f ms\n", figure("BM_AddEvent10k"));
-    std::printf("  100,000 events in one BatchUpdate    %9.3f ms\n", figure("BM_BatchLoad100k"));
-    std::printf("  EventsByDate over 42 days, 10k mix   %9.3f ms  (%lld events found)\n", figure("BM_MonthSweep"),
-                GOurOccurrences);
+    line("10,000 x AddEvent, random order", "BM_AddEvent10k");
+    std::printf("\n");
+    line("100,000 events in one BatchUpdate", "BM_BatchLoad100k");
+    std::printf("\n");
+    line("EventsByDate over 42 days, 10k mix", "BM_MonthSweep");
+    std::printf("  (%lld events found)\n", GOurOccurrences);
 #ifdef KAMITRA_HAVE_LIBICAL
-    const double ical = figure("BM_LibicalSweep");
-    std::printf("  libical expansion, same 42 days      %9.3f ms  (%lld events found)\n", ical, GIcalOccurrences);
-    if (figure("BM_MonthSweep") > 0 && ical > 0)
-        std::printf("  libical / EventsByDate               %9.1f x\n", ical / figure("BM_MonthSweep"));
+    line("libical expansion, same 42 days", "BM_LibicalSweep");
+    std::printf("  (%lld events found)\n", GIcalOccurrences);
+    const auto ours = figure("BM_MonthSweep"), ical = figure("BM_LibicalSweep");
+    if (ours.Cpu > 0 && ical.Cpu > 0)
+        std::printf("  %-38s %9.1f x wall    %9.1f x CPU\n", "libical / EventsByDate", ical.Wall / ours.Wall,
+                    ical.Cpu / ours.Cpu);
 #else
     std::printf("  libical comparison not built (libical-dev missing)\n");
 #endif
