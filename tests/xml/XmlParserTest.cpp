@@ -100,6 +100,7 @@ const TErrorCase ErrorCases[] = {
     {"NonCharacterFFFF", "<a>\xEF\xBF\xBF</a>", "Line: 1 Col: 4 Error: Invalid XML Character found"},
     {"EncodedSurrogate", "<a>\xED\xA0\x80</a>", "Line: 1 Col: 4 Error: Invalid XML Character found"},
     {"BadByteInName", "<a\x02/>", "Line: 1 Col: 3 Error: Invalid XML Character found"},
+    {"BadByteAfterRoot", "<a/>\n\xFF", "Line: 2 Col: 1 Error: Badly formed UTF-8 character in stream"},
     {"EndMarkerByte", QByteArray("<a>x\x01</a>", 9), "Line: 1 Col: 5 Error: Unexpected end of file "},
     {"CutMultibyteCharacter", "<a>\xE2\x82", "Line: 1 Col: 4 Error: Unexpected end of file "},
     {"NotXmlAtAll", QByteArray("\x7F" "ELF\x02\x01\x01\x00", 8), "Line: 1 Col: 1 Error: Expected String: '<'"},
@@ -298,6 +299,9 @@ TEST(XmlEncodings, Latin1DeclarationSwitchesAfterTheValue)
     EXPECT_TRUE(Result.Ok) << Result.Errors.join("\n").toStdString();
     EXPECT_TRUE(Result.Events.contains("Attribute:t=" + QString::fromUtf8("\xC3\xA9")));
     EXPECT_TRUE(Result.Events.contains("Text:" + QString::fromUtf8("\xC3\xBC\xC3\x9F")));
+    // The switch holds wherever the buffer ends.
+    for (int Size = 1; Size <= 50; ++Size)
+        EXPECT_EQ(ParseBytes(Latin1, Size).Events, Result.Events) << "buffer size " << Size;
     // The same bytes without the declaration are no UTF-8.
     const TParseResult Undeclared = ParseBytes("<a t='\xE9'/>");
     EXPECT_EQ(Undeclared.Errors, QStringList{"Line: 1 Col: 7 Error: Badly formed UTF-8 character in stream"});
