@@ -1,0 +1,623 @@
+#include "DataSet.h"
+
+#include <QAtomicInteger>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+// ---- Errors
+
+void DatabaseError(const QString& Context, const QSqlError& Error)
+{
+    QString cause = Error.databaseText();
+    if (cause.isEmpty())
+        cause = Error.text();
+    if (cause.isEmpty())
+        cause = QStringLiteral("unknown error");
+    DatabaseError(Context, cause);
+}
+
+void DatabaseError(const QString& Context, const QString& Cause)
+{
+    throw EDatabaseError(Context + QStringLiteral(": ") + Cause);
+}
+
+// ---- Definitions
+
+const TFieldDef* TFieldDefs::Find(const QString& Name) const
+{
+    for (const TFieldDef& f : FItems)
+        if (f.Name.compare(Name, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+// ---- Dialects
+
+QString TSqlDialect::QuoteIdentifier(const QString& Name) const
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(Name).hasMatch())
+        DatabaseError(QStringLiteral("Identifier"), QStringLiteral("not a plain name"));
+    return QLatin1Char('"') + Name + QLatin1Char('"');
+}
+
+namespace {
+
+class TSqliteDialect : public TSqlDialect {
+public:
+    QString ColumnType(const TFieldDef& Field) const override
+    {
+        switch (Field.DataType) {
+        case TFieldType::ftInteger:
+        case TFieldType::ftWord:
+        case TFieldType::ftBoolean:
+            return QStringLiteral("INTEGER");
+        case TFieldType::ftString:
+            return QStringLiteral("VARCHAR(%1)").arg(Field.Size);
+        case TFieldType::ftMemo:
+            return QStringLiteral("TEXT");
+        case TFieldType::ftDate:
+        case TFieldType::ftDateTime:
+            return QStringLiteral("REAL");
+        }
+        return QStringLiteral("TEXT");
+    }
+    QString CaseInsensitiveCollation() const override { return QStringLiteral(" COLLATE NOCASE"); }
+    QString RowIdentity() const override { return QStringLiteral("rowid"); }
+    // IMMEDIATE takes the write lock up front: a reader that later writes
+    // (GetNextID while loading) cannot deadlock against another process.
+    QString BeginWriteTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+};
+
+}  // namespace
+
+const TSqlDialect& SqliteDialect()
+{
+    static const TSqliteDialect dialect;
+    return dialect;
+}
+
+// ---- Parameters
+
+TParsedSQL ParseParams(const QString& SQL)
+{
+    TParsedSQL out;
+    const int n = static_cast<int>(SQL.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = SQL[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n && SQL[j] != c)
+                ++j;
+            out.Positional += SQL.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char(':') && i + 1 < n && SQL[i + 1] == QLatin1Char(':')) {
+            out.Positional += QStringLiteral("::");
+            ++i;
+        } else if (c == QLatin1Char(':') && i + 1 < n && (SQL[i + 1].isLetter() || SQL[i + 1] == QLatin1Char('_'))) {
+            int j = i + 1;
+            while (j < n && (SQL[j].isLetterOrNumber() || SQL[j] == QLatin1Char('_')))
+                ++j;
+            out.Names << SQL.mid(i + 1, j - i - 1);
+            out.Positional += QLatin1Char('?');
+            i = j - 1;
+        } else {
+            out.Positional += c;
+        }
+    }
+    return out;
+}
+
+// ---- Database
+
+TDatabase::TDatabase()
+{
+    static QAtomicInteger<int> counter;
+    FConnectionName = QStringLiteral("kamitra-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+TDatabase::~TDatabase()
+{
+    try {
+        SetConnected(false);
+    } catch (...) {
+    }
+}
+
+void TDatabase::SetEngine(std::unique_ptr<TDatabaseEngine> Engine)
+{
+    SetConnected(false);
+    FEngine = std::move(Engine);
+}
+
+const TSqlDialect& TDatabase::Dialect() const
+{
+    return FEngine ? FEngine->Dialect() : SqliteDialect();
+}
+
+void TDatabase::SetConnected(bool Value)
+{
+    if (Value == FConnected)
+        return;
+    if (Value) {
+        if (!FEngine)
+            DatabaseError(FDatabaseName, QStringLiteral("no database engine"));
+        try {
+            FEngine->Open(FConnectionName);
+        } catch (...) {
+            QSqlDatabase::removeDatabase(FConnectionName);
+            throw;
+        }
+        FConnected = true;
+    } else {
+        FTransactionDepth = 0;
+        {
+            QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
+            if (db.isValid())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(FConnectionName);
+        FConnected = false;
+    }
+}
+
+QString TDatabase::Context(const QString& Statement) const
+{
+    const QString where = FEngine ? FEngine->Location() : FDatabaseName;
+    return Statement.isEmpty() ? where : where + QStringLiteral(": ") + Statement;
+}
+
+namespace {
+
+void ExecPlain(const TDatabase& Db, const QString& Statement)
+{
+    QSqlQuery q(QSqlDatabase::database(Db.ConnectionName(), false));
+    if (!q.exec(Statement))
+        DatabaseError(Db.Context(Statement), q.lastError());
+}
+
+}  // namespace
+
+void TDatabase::StartTransaction()
+{
+    if (!FConnected)
+        DatabaseError(Context({}), QStringLiteral("not connected"));
+    if (FTransactionDepth == 0)
+        ExecPlain(*this, Dialect().BeginWriteTransaction());
+    ++FTransactionDepth;
+}
+
+void TDatabase::Commit()
+{
+    if (FTransactionDepth == 0)
+        return;
+    if (--FTransactionDepth > 0)
+        return;
+    try {
+        ExecPlain(*this, QStringLiteral("COMMIT"));
+    } catch (...) {
+        QSqlQuery q(QSqlDatabase::database(FConnectionName, false));
+        q.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+void TDatabase::Rollback()
+{
+    if (FTransactionDepth == 0)
+        return;
+    FTransactionDepth = 0;
+    ExecPlain(*this, QStringLiteral("ROLLBACK"));
+}
+
+// ---- Query
+
+TQuery::TQuery(TDatabase* ADatabase) : FDatabase(ADatabase) {}
+
+TQuery::~TQuery() = default;
+
+void TQuery::SetDatabase(TDatabase* Value)
+{
+    Close();
+    FDatabase = Value;
+}
+
+void TQuery::SetSQL(const QString& Value)
+{
+    Close();
+    FSQL = Value;
+    TParsedSQL parsed = ParseParams(Value);
+    FPositionalSQL = parsed.Positional;
+    FParamNames = parsed.Names;
+    std::vector<std::pair<QString, QVariant>> params;
+    for (const QString& name : FParamNames) {
+        bool seen = false;
+        for (const auto& p : params)
+            seen = seen || p.first.compare(name, Qt::CaseInsensitive) == 0;
+        if (seen)
+            continue;
+        QVariant old;
+        for (const auto& p : FParams)
+            if (p.first.compare(name, Qt::CaseInsensitive) == 0)
+                old = p.second;
+        params.emplace_back(name, old);
+    }
+    FParams = std::move(params);
+}
+
+void TQuery::SetParam(const QString& Name, const QVariant& Value)
+{
+    for (auto& p : FParams)
+        if (p.first.compare(Name, Qt::CaseInsensitive) == 0) {
+            p.second = Value;
+            return;
+        }
+    DatabaseError(FSQL, QStringLiteral("no parameter named %1").arg(Name));
+}
+
+void TQuery::SetParamBoolean(const QString& Name, bool Value)
+{
+    RequireDatabase();
+    SetParam(Name, FDatabase->Dialect().BooleanToSql(Value));
+}
+
+void TQuery::SetParamDateTime(const QString& Name, TDateTime Value)
+{
+    RequireDatabase();
+    SetParam(Name, FDatabase->Dialect().DateTimeToSql(Value));
+}
+
+void TQuery::RequireDatabase() const
+{
+    if (!FDatabase)
+        DatabaseError(FSQL, QStringLiteral("no database"));
+    if (!FDatabase->Connected())
+        DatabaseError(FDatabase->Context(FSQL), QStringLiteral("database not connected"));
+}
+
+void TQuery::Prepare(QSqlQuery& Query, const QString& Statement, const QStringList& Names) const
+{
+    if (!Query.prepare(Statement))
+        DatabaseError(FDatabase->Context(FSQL), Query.lastError());
+    for (const QString& name : Names) {
+        QVariant value;
+        for (const auto& p : FParams)
+            if (p.first.compare(name, Qt::CaseInsensitive) == 0)
+                value = p.second;
+        Query.addBindValue(value);
+    }
+}
+
+void TQuery::Open()
+{
+    if (Active())
+        return;
+    RequireDatabase();
+    static const QRegularExpression single(
+        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString statement = FPositionalSQL;
+    QString liveTable;
+    if (FRequestLive) {
+        const QRegularExpressionMatch m = single.match(statement);
+        if (m.hasMatch()) {
+            // The row identity rides along as the first column.
+            liveTable = m.captured(1);
+            const int star = static_cast<int>(statement.indexOf(QLatin1Char('*')));
+            statement.replace(star, 1, FDatabase->Dialect().RowIdentity() + QStringLiteral(", *"));
+        }
+    }
+    QSqlQuery q(QSqlDatabase::database(FDatabase->ConnectionName(), false));
+    q.setForwardOnly(true);
+    Prepare(q, statement, FParamNames);
+    if (!q.exec())
+        DatabaseError(FDatabase->Context(FSQL), q.lastError());
+    const QSqlRecord record = q.record();
+    FColumns.clear();
+    for (int i = 0; i < record.count(); ++i)
+        FColumns << record.fieldName(i);
+    FRowIdColumn = liveTable.isEmpty() ? -1 : 0;
+    FRows.clear();
+    while (q.next()) {
+        QVector<QVariant> row(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            row[i] = q.value(i);
+        FRows.push_back(std::move(row));
+    }
+    if (q.lastError().isValid())
+        DatabaseError(FDatabase->Context(FSQL), q.lastError());
+    q.finish();
+    FLiveTable = liveTable;
+    FCursor = 0;
+    FState = TDataSetState::dsBrowse;
+}
+
+void TQuery::Close()
+{
+    FState = TDataSetState::dsInactive;
+    FRows.clear();
+    FColumns.clear();
+    FLiveTable.clear();
+    FRowIdColumn = -1;
+    FCursor = 0;
+}
+
+int TQuery::ExecSQL()
+{
+    RequireDatabase();
+    if (FReadOnly)
+        DatabaseError(FDatabase->Context(FSQL), QStringLiteral("read-only"));
+    QSqlQuery q(QSqlDatabase::database(FDatabase->ConnectionName(), false));
+    Prepare(q, FPositionalSQL, FParamNames);
+    if (!q.exec())
+        DatabaseError(FDatabase->Context(FSQL), q.lastError());
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
+}
+
+void TQuery::First()
+{
+    FCursor = 0;
+}
+
+void TQuery::Next()
+{
+    if (FCursor < RecordCount())
+        ++FCursor;
+}
+
+bool TQuery::Eof() const
+{
+    return !Active() || FCursor >= RecordCount();
+}
+
+bool TQuery::Locate(const QString& FieldName, int Value)
+{
+    if (!Active())
+        return false;
+    const int column = RequireField(FieldName);
+    for (int i = 0; i < RecordCount(); ++i) {
+        const QVariant& v = FRows[static_cast<size_t>(i)][column];
+        if (!v.isNull() && v.toInt() == Value) {
+            FCursor = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TQuery::CanModify() const
+{
+    return Active() && !FReadOnly && !FLiveTable.isEmpty() && !(FDatabase && FDatabase->ReadOnly());
+}
+
+int TQuery::FieldIndex(const QString& FieldName) const
+{
+    for (int i = 0; i < FColumns.size(); ++i)
+        if (i != FRowIdColumn && FColumns[i].compare(FieldName, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int TQuery::RequireField(const QString& FieldName) const
+{
+    const int i = FieldIndex(FieldName);
+    if (i < 0)
+        DatabaseError(FSQL, QStringLiteral("field '%1' not found").arg(FieldName));
+    return i;
+}
+
+const QVariant& TQuery::Value(const QString& FieldName) const
+{
+    static const QVariant null;
+    const int column = RequireField(FieldName);
+    if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
+        return FBuffer[column];
+    if (Eof())
+        return null;
+    return FRows[static_cast<size_t>(FCursor)][column];
+}
+
+bool TQuery::IsNull(const QString& FieldName) const
+{
+    return Value(FieldName).isNull();
+}
+
+int TQuery::AsInteger(const QString& FieldName) const
+{
+    return Value(FieldName).toInt();
+}
+
+bool TQuery::AsBoolean(const QString& FieldName) const
+{
+    const QVariant& v = Value(FieldName);
+    return v.isNull() ? false : v.toBool();
+}
+
+QString TQuery::AsString(const QString& FieldName) const
+{
+    return Value(FieldName).toString();
+}
+
+TDateTime TQuery::AsDateTime(const QString& FieldName) const
+{
+    const QVariant& v = Value(FieldName);
+    return FDatabase ? FDatabase->Dialect().DateTimeFromSql(v) : v.toDouble();
+}
+
+void TQuery::RequireModifiable() const
+{
+    if (!CanModify())
+        DatabaseError(FDatabase ? FDatabase->Context(FSQL) : FSQL, QStringLiteral("cannot modify a read-only data set"));
+}
+
+void TQuery::Edit()
+{
+    RequireModifiable();
+    if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
+        return;
+    if (Eof())
+        DatabaseError(FDatabase->Context(FSQL), QStringLiteral("no current row to edit"));
+    FBuffer = FRows[static_cast<size_t>(FCursor)];
+    FModified.assign(static_cast<size_t>(FColumns.size()), false);
+    FState = TDataSetState::dsEdit;
+}
+
+void TQuery::Append()
+{
+    RequireModifiable();
+    FBuffer = QVector<QVariant>(FColumns.size());
+    FModified.assign(static_cast<size_t>(FColumns.size()), false);
+    FState = TDataSetState::dsInsert;
+}
+
+void TQuery::SetValue(const QString& FieldName, const QVariant& Value)
+{
+    if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert)
+        DatabaseError(FSQL, QStringLiteral("data set not in edit or insert mode"));
+    const int column = RequireField(FieldName);
+    FBuffer[column] = Value;
+    FModified[static_cast<size_t>(column)] = true;
+}
+
+void TQuery::SetBoolean(const QString& FieldName, bool Value)
+{
+    SetValue(FieldName, FDatabase->Dialect().BooleanToSql(Value));
+}
+
+void TQuery::SetDateTime(const QString& FieldName, TDateTime Value)
+{
+    SetValue(FieldName, FDatabase->Dialect().DateTimeToSql(Value));
+}
+
+void TQuery::Post()
+{
+    if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert)
+        return;
+    const TSqlDialect& dialect = FDatabase->Dialect();
+    QStringList columns;
+    QVector<QVariant> values;
+    for (int i = 0; i < FColumns.size(); ++i)
+        if (FModified[static_cast<size_t>(i)]) {
+            columns << dialect.QuoteIdentifier(FColumns[i]);
+            values << FBuffer[i];
+        }
+    QString statement;
+    const QString table = dialect.QuoteIdentifier(FLiveTable);
+    if (FState == TDataSetState::dsEdit) {
+        if (columns.isEmpty()) {
+            FState = TDataSetState::dsBrowse;
+            return;
+        }
+        statement = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                        .arg(table, columns.join(QStringLiteral(" = ?, ")), dialect.RowIdentity());
+        values << FBuffer[FRowIdColumn];
+    } else {
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        statement = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    }
+    QSqlQuery q(QSqlDatabase::database(FDatabase->ConnectionName(), false));
+    if (!q.prepare(statement))
+        DatabaseError(FDatabase->Context(FSQL), q.lastError());
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        DatabaseError(FDatabase->Context(FSQL), q.lastError());
+    if (FState == TDataSetState::dsEdit) {
+        FRows[static_cast<size_t>(FCursor)] = FBuffer;
+    } else {
+        FBuffer[FRowIdColumn] = q.lastInsertId();
+        FRows.push_back(FBuffer);
+        FCursor = RecordCount() - 1;
+    }
+    q.finish();
+    FState = TDataSetState::dsBrowse;
+}
+
+void TQuery::Cancel()
+{
+    if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
+        FState = TDataSetState::dsBrowse;
+}
+
+void TQuery::Delete()
+{
+    RequireModifiable();
+    if (Eof())
+        DatabaseError(FDatabase->Context(FSQL), QStringLiteral("no current row to delete"));
+    const TSqlDialect& dialect = FDatabase->Dialect();
+    QSqlQuery q(QSqlDatabase::database(FDatabase->ConnectionName(), false));
+    const QString statement =
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(dialect.QuoteIdentifier(FLiveTable), dialect.RowIdentity());
+    if (!q.prepare(statement))
+        DatabaseError(FDatabase->Context(FSQL), q.lastError());
+    q.addBindValue(FRows[static_cast<size_t>(FCursor)][FRowIdColumn]);
+    if (!q.exec())
+        DatabaseError(FDatabase->Context(FSQL), q.lastError());
+    q.finish();
+    FRows.erase(FRows.begin() + FCursor);
+    FState = TDataSetState::dsBrowse;
+}
+
+// ---- Table
+
+QStringList TTable::CreateStatements(const TSqlDialect& Dialect, const QString& Prefix) const
+{
+    auto splitFields = [](const QString& Fields) { return Fields.split(QLatin1Char(';'), Qt::SkipEmptyParts); };
+    QStringList columns;
+    for (int i = 0; i < FFieldDefs.Count(); ++i) {
+        const TFieldDef& f = FFieldDefs.Items(i);
+        QString column = Dialect.QuoteIdentifier(f.Name) + QLatin1Char(' ') + Dialect.ColumnType(f);
+        if (f.Required)
+            column += QStringLiteral(" NOT NULL");
+        columns << column;
+    }
+    QStringList statements;
+    QStringList indexes;
+    for (int i = 0; i < FIndexDefs.Count(); ++i) {
+        const TIndexDef& ix = FIndexDefs.Items(i);
+        QStringList parts;
+        for (const QString& field : splitFields(ix.Fields)) {
+            QString part = Dialect.QuoteIdentifier(field.trimmed());
+            // Case folding applies to text columns only.
+            const TFieldDef* def = FFieldDefs.Find(field.trimmed());
+            const bool text = def && (def->DataType == TFieldType::ftString || def->DataType == TFieldType::ftMemo);
+            if ((ix.Options & ixCaseInsensitive) && text)
+                part += Dialect.CaseInsensitiveCollation();
+            parts << part;
+        }
+        if (ix.Options & ixPrimary) {
+            columns << QStringLiteral("PRIMARY KEY (%1)").arg(parts.join(QStringLiteral(", ")));
+            continue;
+        }
+        indexes << QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+                       .arg((ix.Options & ixUnique) ? QStringLiteral("UNIQUE ") : QString(), Prefix,
+                            Dialect.QuoteIdentifier(ix.Name), Dialect.QuoteIdentifier(FTableName),
+                            parts.join(QStringLiteral(", ")));
+    }
+    statements << QStringLiteral("CREATE TABLE %1%2 (%3)")
+                      .arg(Prefix, Dialect.QuoteIdentifier(FTableName), columns.join(QStringLiteral(", ")));
+    statements << indexes;
+    return statements;
+}
+
+void TTable::CreateTable()
+{
+    if (!FDatabase || !FDatabase->Connected())
+        DatabaseError(FTableName, QStringLiteral("database not connected"));
+    const QString prefix = FDatabase->Engine()->PrepareTable(FDatabase->ConnectionName(), FTableName);
+    const QStringList statements = CreateStatements(FDatabase->Dialect(), prefix);
+    FDatabase->Committed([&] {
+        for (const QString& s : statements) {
+            QSqlQuery q(QSqlDatabase::database(FDatabase->ConnectionName(), false));
+            if (!q.exec(s))
+                DatabaseError(FDatabase->Context(s), q.lastError());
+        }
+    });
+}

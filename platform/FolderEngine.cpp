@@ -1,0 +1,85 @@
+#include "FolderEngine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+TFolderEngine::TFolderEngine(QString Folder, QStringList Tables, int BusyTimeoutMs)
+    : FFolder(QDir::cleanPath(QDir(Folder).absolutePath())), FTables(std::move(Tables)), FBusyTimeoutMs(BusyTimeoutMs)
+{
+}
+
+QString TFolderEngine::TableFile(const QString& TableName) const
+{
+    return QDir(FFolder).filePath(TableName + QStringLiteral(".db"));
+}
+
+void TFolderEngine::Open(const QString& ConnectionName)
+{
+    if (!QDir().mkpath(FFolder) || !QFileInfo(FFolder).isDir())
+        DatabaseError(FFolder, QStringLiteral("the folder does not exist and cannot be created"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName);
+        // The main database only holds the attachments.
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        // A table locked by another process is waited for, up to a bound.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(FBusyTimeoutMs));
+        if (!db.open())
+            DatabaseError(FFolder, db.lastError());
+    }
+    for (const QString& table : FTables)
+        if (QFileInfo::exists(TableFile(table)))
+            Attach(ConnectionName, table);
+}
+
+void TFolderEngine::Attach(const QString& ConnectionName, const QString& TableName) const
+{
+    const QString file = TableFile(TableName);
+    QSqlQuery q(QSqlDatabase::database(ConnectionName, false));
+    const QString schema = Dialect().QuoteIdentifier(TableName);
+    if (!q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema)))
+        DatabaseError(file, q.lastError());
+    q.addBindValue(file);
+    if (!q.exec())
+        DatabaseError(file, q.lastError());
+    q.finish();
+    // Attaching is lazy: read the schema now so a file that is no database
+    // (or cannot be read) is reported here, by name.
+    QSqlQuery check(QSqlDatabase::database(ConnectionName, false));
+    if (!check.exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema)) || !check.next())
+        DatabaseError(file, check.lastError());
+    check.finish();
+    // Write-ahead logging: readers never wait for a writer, and a writer
+    // holds its lock only briefly, so two programs drawing identifiers
+    // from one folder do not starve each other. NORMAL syncs at
+    // checkpoints; a crash still never leaves half a transaction.
+    for (const QString& pragma : {QStringLiteral("PRAGMA %1.journal_mode=WAL"), QStringLiteral("PRAGMA %1.synchronous=NORMAL")}) {
+        QSqlQuery p(QSqlDatabase::database(ConnectionName, false));
+        if (!p.exec(pragma.arg(schema)))
+            DatabaseError(file, p.lastError());
+        p.finish();
+    }
+}
+
+QString TFolderEngine::PrepareTable(const QString& ConnectionName, const QString& TableName)
+{
+    if (!FTables.contains(TableName))
+        DatabaseError(FFolder, QStringLiteral("unknown table %1").arg(TableName));
+    QSqlQuery q(QSqlDatabase::database(ConnectionName, false));
+    const QString schema = Dialect().QuoteIdentifier(TableName);
+    bool attached = false;
+    if (q.exec(QStringLiteral("PRAGMA database_list"))) {
+        while (q.next())
+            attached = attached || q.value(1).toString() == TableName;
+    }
+    q.finish();
+    if (!attached) {
+        // A new file in a read-only folder fails on first write, not on
+        // attach; reject it up front with the file's name.
+        if (!QFileInfo::exists(TableFile(TableName)) && !QFileInfo(FFolder).isWritable())
+            DatabaseError(TableFile(TableName), QStringLiteral("the folder is read-only"));
+        Attach(ConnectionName, TableName);
+    }
+    return schema + QLatin1Char('.');
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// The embedded engine with tables in a folder: one SQLite file per table
+// ("Events.db" …) attached to one connection under the table's own name,
+// so a table's file can be checked for, deleted or replaced on its own.
+
+#include "DataSet.h"
+
+#include <QString>
+#include <QStringList>
+
+class TFolderEngine : public TDatabaseEngine {
+public:
+    // Tables: the only names this engine attaches or creates.
+    TFolderEngine(QString Folder, QStringList Tables, int BusyTimeoutMs = 10000);
+
+    const QString& Folder() const { return FFolder; }
+    const TSqlDialect& Dialect() const override { return SqliteDialect(); }
+    // Creates the folder when missing, then attaches every table file that
+    // exists; a file that is no database fails here, naming the file.
+    void Open(const QString& ConnectionName) override;
+    QString PrepareTable(const QString& ConnectionName, const QString& TableName) override;
+    QString Location() const override { return FFolder; }
+
+    QString TableFile(const QString& TableName) const;
+
+private:
+    void Attach(const QString& ConnectionName, const QString& TableName) const;
+
+    QString FFolder;
+    QStringList FTables;
+    int FBusyTimeoutMs;
+};

@@ -1,0 +1,103 @@
+#pragma once
+
+// The database data store: the planner in five tables ("Resources",
+// "Events", "Contacts", "Tasks", "RecordIDS") reached through the data-set
+// layer. It owns the database and the five queries; subclasses say where
+// the database lives (an alias, a folder) and which layouts it has.
+
+#include "DataSet.h"
+#include "KaBaseDS.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TKaCustomDBDataStore : public TKaCustomDataStore {
+public:
+    explicit TKaCustomDBDataStore(TComponent* AOwner = nullptr, const TClock* AClock = nullptr);
+    ~TKaCustomDBDataStore() override;
+
+    // The five table names, the only ones any statement names.
+    static const QStringList& TableNames();
+
+    bool ReadOnly() const { return FReadOnly; }
+    // True also makes every view of this store read-only; false leaves them.
+    virtual void SetReadOnly(bool Value);
+
+    TNotifyEvent AfterPostEvents;
+    TNotifyEvent AfterPostContacts;
+    TNotifyEvent AfterPostTasks;
+    TNotifyEvent AfterPostResources;
+
+    virtual TQuery* ResourceTable() { return FResourceQuery.get(); }
+    virtual TQuery* EventsTable() { return FEventsQuery.get(); }
+    virtual TQuery* ContactsTable() { return FContactsQuery.get(); }
+    virtual TQuery* TasksTable() { return FTasksQuery.get(); }
+    // Re-runs a table's query for ResourceID (and, for the events query,
+    // the window Start..End) through its parameters; opens it.
+    virtual void SetFilterCriteria(TQuery* Table, bool UseDateTime, TDateTime StartDateTime, TDateTime EndDateTime,
+                                   int ResourceID);
+    // Empties FieldDefs and adds the table's columns; other names leave
+    // the definitions untouched.
+    virtual void BuildTableFieldDefs(const QString& TableName, TFieldDefs& FieldDefs);
+    // Adds the table's indexes without emptying the definitions first.
+    virtual void BuildTableIndexDefs(const QString& TableName, TIndexDefs& IndexDefs);
+
+    TDatabase* Database() const { return FDatabase.get(); }
+    // Creates one of the five tables; "RecordIDS" is then filled.
+    void CreateTable(const QString& TableName);
+    // Sets the RecordIDS counters to the highest identifiers in use.
+    void InitRecordIDs();
+
+    // Raises EInvalidTable for a name other than the four record tables;
+    // recovers a missing RecordIDS row; gives up after a bounded number of
+    // attempts with EDBPostError.
+    int GetNextID(const QString& TableName) override;
+    void Load() override;
+    void LoadEvents() override;
+    void LoadContacts() override;
+    void LoadTasks() override;
+    void RefreshEvents() override;
+    void RefreshContacts() override;
+    void RefreshTasks() override;
+    void RefreshResource() override;
+    void SetResourceByName(const QString& Name) override;
+    void PurgeResource(TKaResource* Resource) override;
+    void PurgeEvents(TKaResource* Resource) override;
+    void PurgeContacts(TKaResource* Resource) override;
+    void PurgeTasks(TKaResource* Resource) override;
+    // Each post runs in one transaction, committed also when it stops on
+    // EDBPostError: what was written stays, no row is left half-written.
+    void PostEvents() override;
+    void PostContacts() override;
+    void PostTasks() override;
+    void PostResources() override;
+
+protected:
+    // Opens the four queries, creating a table whose file is missing from
+    // DataFolder (when known), then RecordIDS, then loads.
+    void OpenTables(const QString& DataFolder);
+    void CloseTables();
+    // "KaDatabase" and the last character of the store's name.
+    QString DefaultDatabaseName() const;
+    // Whether the post operations end with notifications and the After
+    // events (the folder store) or, like the aliased store, without them.
+    virtual bool RaisesAfterPost() const { return true; }
+
+private:
+    void FillEvent(TKaEvent* Event, const TQuery& Row);
+    void AddEventRows(int ResourceID);
+    void AddContactRows(bool DrawIDs);
+    void AddTaskRows(bool DrawIDs);
+    bool CurrentRowResourceID(int& ResourceID) const;
+    void OpenOrCreate(const QString& Table, const QString& DataFolder, const std::function<void()>& Open);
+
+    std::unique_ptr<TDatabase> FDatabase;
+    std::unique_ptr<TQuery> FResourceQuery;
+    std::unique_ptr<TQuery> FEventsQuery;
+    std::unique_ptr<TQuery> FContactsQuery;
+    std::unique_ptr<TQuery> FTasksQuery;
+    std::unique_ptr<TQuery> FIDQuery;
+    bool FReadOnly = false;
+};

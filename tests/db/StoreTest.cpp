@@ -1,0 +1,535 @@
+// The database stores, one test body for every back end, on real files.
+
+#include "DbTestSupport.h"
+
+#include "Component.h"
+#include "KaBDEDS.h"
+#include "KaDBIsamDS.h"
+#include "KaException.h"
+#include "Session.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+const TDateTime kToday = EncodeDate(2024, 6, 15);
+
+class TView : public TKaLinkableControl {
+public:
+    using TKaLinkableControl::TKaLinkableControl;
+    TKaItemType GetControlType() const override { return itDayView; }
+    void RenderToCanvas(TCanvas*, QRect, TKaRotationAngle, double, TDateTime, int, int, TKaGranularity,
+                        bool) override
+    {
+    }
+    void LinkHandler(TObject*, int, const QVariant&) override {}
+};
+
+class StoreTest : public ::testing::TestWithParam<TDbBackend> {
+protected:
+    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
+
+    QString Folder() const { return Dir.path() + "/data"; }
+
+    TKaCustomDBDataStore* Open(TComponent* Owner = nullptr)
+    {
+        Store.reset();
+        Store = GetParam().Make(Owner, Folder(), &Clock);
+        Store->SetEnableEventTimer(false);
+        Store->SetConnected(true);
+        return Store.get();
+    }
+
+    // A posted resource, made current when asked.
+    TKaResource* AddResource(const QString& Description, bool MakeCurrent = true)
+    {
+        TKaResource* r = Store->Resources()->AddResource(Store->GetNextID("Resources"));
+        r->SetDescription(Description);
+        Store->PostResources();
+        r = Store->Resources()->FindResourceByName(Description);
+        if (MakeCurrent)
+            Store->SetResourceID(r->ResourceID());
+        return r;
+    }
+
+    TKaEvent* AddEvent(TDateTime Start, TDateTime End, const QString& Description = "e")
+    {
+        TKaEvent* e = Store->Resource()->Schedule()->AddEvent(Store->GetNextID("Events"), Start, End);
+        e->SetDescription(Description);
+        return e;
+    }
+
+    QStringList EventDescriptions() const
+    {
+        QStringList out;
+        TKaSchedule* s = Store->Resource()->Schedule();
+        for (int i = 0; i < s->EventCount(); ++i)
+            out << s->GetEvent(i)->Description();
+        out.sort();
+        return out;
+    }
+
+    int Count(const QString& Table, const QString& Where = "1") const
+    {
+        return RawScalar(Folder(), Table, QString("SELECT count(*) FROM %1 WHERE %2").arg(Table, Where)).toInt();
+    }
+
+    QTemporaryDir Dir;
+    TFixedClock Clock{kToday + EncodeTime(12, 0, 0, 0)};
+    std::unique_ptr<TKaCustomDBDataStore> Store;
+};
+
+TEST_P(StoreTest, FirstStartCreatesFiveTablesAndOneRowOfZeros)
+{
+    Open();
+    EXPECT_TRUE(Store->Connected());
+    for (const QString& t : TKaCustomDBDataStore::TableNames())
+        EXPECT_TRUE(QFile::exists(Folder() + "/" + t + ".db")) << t.toStdString();
+    EXPECT_EQ(Count("RecordIDS"), 1);
+    EXPECT_EQ(Count("RecordIDS", "ResourceID = 0 AND EventID = 0 AND TaskID = 0 AND ContactID = 0"), 1);
+    EXPECT_EQ(Store->Resources()->Count(), 0);
+}
+
+TEST_P(StoreTest, GetNextIDCountsUpAndRejectsOtherTables)
+{
+    Open();
+    EXPECT_EQ(Store->GetNextID("Resources"), 1);
+    EXPECT_EQ(Store->GetNextID("Resources"), 2);
+    EXPECT_EQ(Store->GetNextID("Events"), 1);
+    EXPECT_THROW(Store->GetNextID("Notes"), EInvalidTable);
+    EXPECT_THROW(Store->GetNextID("events"), EInvalidTable);
+}
+
+TEST_P(StoreTest, AMissingCounterRowIsRebuiltInsteadOfLoopingForever)
+{
+    Open();
+    AddResource("Room");
+    AddEvent(kToday + 0.5, kToday + 0.6);
+    Store->PostEvents();
+    RawExec(Folder(), "RecordIDS", "DELETE FROM RecordIDS");
+    EXPECT_EQ(Store->GetNextID("Events"), 2);
+    EXPECT_EQ(Store->GetNextID("Resources"), 2);
+}
+
+TEST_P(StoreTest, ADeletedCounterFileIsRecreatedFromTheHighestIdentifiers)
+{
+    Open();
+    AddResource("Room");
+    for (int i = 0; i < 3; ++i)
+        AddEvent(kToday + 0.5, kToday + 0.6);
+    Store->PostEvents();
+    Store.reset();
+    ASSERT_TRUE(QFile::remove(Folder() + "/RecordIDS.db"));
+    Open();
+    EXPECT_EQ(RawScalar(Folder(), "RecordIDS", "SELECT EventID FROM RecordIDS").toInt(), 3);
+    EXPECT_EQ(Store->GetNextID("Events"), 4);
+    EXPECT_EQ(Store->GetNextID("Resources"), 2);
+}
+
+TEST_P(StoreTest, AMissingEventsFileIsRecreatedAndOtherTablesKeepTheirRows)
+{
+    Open();
+    AddResource("Room");
+    AddEvent(kToday + 0.5, kToday + 0.6);
+    Store->PostEvents();
+    Store.reset();
+    ASSERT_TRUE(QFile::remove(Folder() + "/Events.db"));
+    Open();
+    EXPECT_TRUE(QFile::exists(Folder() + "/Events.db"));
+    EXPECT_EQ(Store->Resources()->Count(), 1);
+    EXPECT_EQ(Count("Events"), 0);
+}
+
+struct WindowCase {
+    const char* Name;
+    TDateTime Start, End;
+    int RepeatCode;
+    TDateTime RangeEnd;
+    bool Loaded;
+};
+
+TEST_P(StoreTest, TheWindowFilterReadsWhatFallsInsideOrRepeatsIntoIt)
+{
+    Open();
+    AddResource("Room");
+    const TDateTime first = Store->TimeRange()->StartTime();
+    const TDateTime last = Store->TimeRange()->EndTime();
+    const WindowCase cases[] = {
+        {"inside", kToday + 0.4, kToday + 0.5, 0, 0, true},
+        {"exactly the window", first, last, 0, 0, true},
+        {"crosses the end", last - 1.0 / 24, last + 1.0 / 24, 0, 0, false},
+        {"starts before the window", first - 0.1, first + 0.1, 0, 0, false},
+        {"repeats into the window", first - 365 + 0.4, first - 365 + 0.5, rcDaily, first + 3, true},
+        {"repeat range ends the day before", first - 365 + 0.4, first - 365 + 0.5, rcDaily, first - 0.001, false},
+        {"repeat range ends at the window start", first - 10 + 0.4, first - 10 + 0.5, rcDaily, first, true},
+    };
+    for (const WindowCase& c : cases) {
+        TKaEvent* e = AddEvent(c.Start, c.End, c.Name);
+        e->SetRepeatCode(static_cast<std::uint8_t>(c.RepeatCode));
+        e->SetRepeatRangeEnd(c.RangeEnd);
+    }
+    Store->PostEvents();
+    Store->RefreshEvents();
+    QStringList expected;
+    for (const WindowCase& c : cases)
+        if (c.Loaded)
+            expected << c.Name;
+    expected.sort();
+    EXPECT_EQ(EventDescriptions(), expected);
+}
+
+TEST_P(StoreTest, RowsThatEndAtTheirStartAreSkippedAndAllDayRowsLoadAsTheWholeDay)
+{
+    Open();
+    AddResource("Room");
+    Store.reset();
+    const QString insert = "INSERT INTO Events (RecordID, StartTime, EndTime, ResourceID, Description, AllDayEvent, "
+                           "SnoozeTime) VALUES (%1, %2, %3, 1, '%4', %5, 0)";
+    RawExec(Folder(), "Events", insert.arg(1).arg(kToday + 0.5).arg(kToday + 0.5).arg("empty").arg(0));
+    RawExec(Folder(), "Events",
+            insert.arg(2).arg(kToday + 10.0 / 24).arg(kToday + 11.0 / 24).arg("all day").arg(1));
+    Open();
+    Store->SetResourceID(1);
+    ASSERT_EQ(EventDescriptions(), QStringList({"all day"}));
+    TKaEvent* e = Store->Resource()->Schedule()->GetEvent(0);
+    EXPECT_EQ(e->StartTime(), kToday);
+    EXPECT_NEAR(e->EndTime(), kToday + EncodeTime(23, 59, 0, 0), 1e-9);
+    EXPECT_FALSE(e->Changed());
+}
+
+TEST_P(StoreTest, PostedRecordsRoundTripThroughTheTables)
+{
+    Open();
+    AddResource("Room");
+    const TDateTime start = kToday + EncodeTime(9, 30, 15, 250);
+    TKaEvent* e = AddEvent(start, start + 0.25, "Meeting");
+    e->SetNotes("notes");
+    e->SetAlarmSet(true);
+    e->SetAlarmAdvance(15);
+    e->SetSnoozeTime(start - 0.001);
+    e->SetRepeatCode(rcCustom);
+    e->SetCustomInterval(3);
+    e->SetRepeatRangeEnd(start + 30);
+    e->SetUserField(9, "u9");
+    TKaContact* c = Store->Resource()->Contacts()->AddContact(Store->GetNextID("Contacts"));
+    c->SetLastName("Smith");
+    c->SetBirthdate(EncodeDate(1980, 2, 29));
+    c->SetAnniversary(EncodeDate(2005, 6, 1));
+    c->SetPhone(3, "555");
+    TKaTask* t = Store->Resource()->Tasks()->AddTask(Store->GetNextID("Tasks"));
+    t->SetDescription("Do it");
+    t->SetComplete(true);
+    t->SetCompletedOn(kToday - 2);
+    t->SetDueDate(kToday + 3);
+    Store->PostResources();
+    EXPECT_FALSE(Store->Resource()->EventsDirty());
+    EXPECT_FALSE(Store->Resource()->ContactsDirty());
+    EXPECT_FALSE(Store->Resource()->TasksDirty());
+
+    Open();
+    Store->SetResourceID(1);
+    ASSERT_EQ(Store->Resource()->Schedule()->EventCount(), 1);
+    e = Store->Resource()->Schedule()->GetEvent(0);
+    EXPECT_EQ(e->StartTime(), start);
+    EXPECT_EQ(e->SnoozeTime(), start - 0.001);
+    EXPECT_EQ(e->CustomInterval(), 3);
+    EXPECT_EQ(e->RepeatRangeEnd(), start + 30);
+    EXPECT_EQ(e->UserField9(), "u9");
+    EXPECT_TRUE(e->AlarmSet());
+    ASSERT_EQ(Store->Resource()->Contacts()->Count(), 1);
+    c = Store->Resource()->Contacts()->GetContact(0);
+    // Both stores keep the birthday and the anniversary.
+    EXPECT_EQ(c->Birthdate(), EncodeDate(1980, 2, 29));
+    EXPECT_EQ(c->Anniversary(), EncodeDate(2005, 6, 1));
+    EXPECT_EQ(c->Phone(3), "555");
+    ASSERT_EQ(Store->Resource()->Tasks()->Count(), 1);
+    t = Store->Resource()->Tasks()->GetTask(0);
+    EXPECT_TRUE(t->Complete());
+    EXPECT_EQ(t->CompletedOn(), kToday - 2);
+    EXPECT_FALSE(t->Changed());
+}
+
+TEST_P(StoreTest, NewRecordsKeepTheirIdentifierAndDeletedOnesLeave)
+{
+    Open();
+    AddResource("Room");
+    TKaEvent* a = AddEvent(kToday + 0.4, kToday + 0.5, "a");
+    TKaEvent* b = AddEvent(kToday + 0.6, kToday + 0.7, "b");
+    const int idA = a->RecordID();
+    Store->PostEvents();
+    EXPECT_EQ(Count("Events", QString("RecordID = %1 AND Description = 'a'").arg(idA)), 1);
+    Store->Resource()->Schedule()->DeleteEvent(b);
+    Store->PostEvents();
+    EXPECT_EQ(Count("Events"), 1);
+    EXPECT_EQ(Store->Resource()->Schedule()->EventCount(), 1);
+    EXPECT_FALSE(Store->Resource()->EventsDirty());
+}
+
+TEST_P(StoreTest, AnEventDeletedElsewhereIsInsertedAgainWhenPostedAsChanged)
+{
+    Open();
+    AddResource("Room");
+    TKaEvent* e = AddEvent(kToday + 0.4, kToday + 0.5, "a");
+    Store->PostEvents();
+    RawExec(Folder(), "Events", "DELETE FROM Events");
+    e->SetDescription("again");
+    Store->PostEvents();
+    EXPECT_EQ(Count("Events", "Description = 'again'"), 1);
+}
+
+TEST_P(StoreTest, APostStoppedByAnErrorKeepsWhatWasWrittenAndTheMarksOfTheRest)
+{
+    Open();
+    AddResource("Room");
+    TKaEvent* early = AddEvent(kToday + 0.2, kToday + 0.3, "early");
+    TKaEvent* late = AddEvent(kToday + 0.6, kToday + 0.7, "late");
+    Store->PostEvents();
+    RawExec(Folder(), "Events",
+            "CREATE TRIGGER refuse BEFORE UPDATE ON Events WHEN NEW.Description = 'boom' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Open();
+    Store->SetResourceID(1);
+    early = Store->Resource()->Schedule()->GetEvent(0);
+    late = Store->Resource()->Schedule()->GetEvent(1);
+    // The walk goes from the last to the first: "late" is written first.
+    late->SetDescription("late2");
+    early->SetDescription("boom");
+    EXPECT_THROW(Store->PostEvents(), EDBPostError);
+    EXPECT_EQ(Count("Events", "Description = 'late2'"), 1);
+    EXPECT_EQ(Count("Events", "Description = 'early'"), 1);
+    EXPECT_FALSE(late->Changed());
+    EXPECT_TRUE(early->Changed());
+    EXPECT_TRUE(Store->Resource()->EventsDirty());
+    EXPECT_FALSE(Store->Database()->InTransaction());
+}
+
+TEST_P(StoreTest, DeletingTwoOfFiveResourcesRemovesExactlyThose)
+{
+    Open();
+    for (const char* name : {"A", "B", "C", "D", "E"})
+        AddResource(name, false);
+    Store->SetResourceID(Store->Resources()->FindResourceByName("A")->ResourceID());
+    AddEvent(kToday + 0.4, kToday + 0.5, "of A");
+    Store->PostEvents();
+    Store->Resources()->FindResourceByName("B")->SetDeleted(true);
+    Store->Resources()->FindResourceByName("A")->SetDeleted(true);
+    Store->PostResources();
+    EXPECT_EQ(Store->Resource(), nullptr);
+    EXPECT_EQ(Store->ResourceID(), -1);
+    QStringList left;
+    for (int i = 0; i < Store->Resources()->Count(); ++i)
+        left << Store->Resources()->Items(i)->Description();
+    EXPECT_EQ(left, QStringList({"C", "D", "E"}));
+    EXPECT_EQ(Count("Resources"), 3);
+    EXPECT_EQ(Count("Resources", "Description IN ('A', 'B')"), 0);
+    EXPECT_EQ(Count("Events"), 0);
+}
+
+TEST_P(StoreTest, PurgingAResourceThatIsNotCurrentLeavesTheCurrentOnesRows)
+{
+    Open();
+    TKaResource* other = AddResource("Other");
+    AddEvent(kToday + 0.4, kToday + 0.5, "of Other");
+    Store->Resource()->Tasks()->AddTask(Store->GetNextID("Tasks"))->SetDescription("task of Other");
+    Store->PostEvents();
+    Store->PostTasks();
+    const int otherID = other->ResourceID();
+    AddResource("Mine");
+    AddEvent(kToday + 0.4, kToday + 0.5, "of Mine");
+    Store->PostEvents();
+    Store->PurgeResource(Store->Resources()->GetResource(otherID));
+    EXPECT_EQ(Count("Events", QString("ResourceID = %1").arg(otherID)), 0);
+    EXPECT_EQ(Count("Tasks"), 0);
+    EXPECT_EQ(Count("Events"), 1);
+    EXPECT_EQ(Count("Resources"), 1);
+    Store->SetResourceID(Store->Resources()->FindResourceByName("Mine")->ResourceID());
+    EXPECT_EQ(EventDescriptions(), QStringList({"of Mine"}));
+}
+
+TEST_P(StoreTest, ARefreshKeepsTheStoredSnoozeTime)
+{
+    Open();
+    AddResource("Room");
+    TKaEvent* e = AddEvent(kToday + 0.4, kToday + 0.5);
+    e->SetSnoozeTime(kToday + 0.45);
+    Store->PostEvents();
+    Store->RefreshEvents();
+    EXPECT_EQ(Store->Resource()->Schedule()->GetEvent(0)->SnoozeTime(), kToday + 0.45);
+}
+
+TEST_P(StoreTest, RefreshingTheResourceDrawsNewIdentifiersForContactsAndTasks)
+{
+    Open();
+    AddResource("Room");
+    Store->Resource()->Contacts()->AddContact(Store->GetNextID("Contacts"))->SetLastName("X");
+    Store->PostContacts();
+    // The resources query shows the rows as of the last load.
+    Open();
+    Store->SetResourceID(1);
+    Store->RefreshResource();
+    ASSERT_EQ(Store->Resource()->Contacts()->Count(), 1);
+    EXPECT_EQ(Store->Resource()->Contacts()->GetContact(0)->RecordID(), 1);
+    // Loading drew one more from the counter.
+    EXPECT_EQ(Store->GetNextID("Contacts"), 3);
+    EXPECT_FALSE(Store->Resource()->ContactsDirty());
+    EXPECT_FALSE(Store->Database()->InTransaction());
+}
+
+TEST_P(StoreTest, ReadOnlyReachesTheViewsOnlyWhenSet)
+{
+    TComponent form;
+    auto* view = new TView(&form);
+    Open(&form);
+    view->SetDataStore(Store.get());
+    Store->SetReadOnly(true);
+    EXPECT_TRUE(view->ReadOnly());
+    Store->SetReadOnly(false);
+    EXPECT_TRUE(view->ReadOnly());
+    view->SetDataStore(nullptr);
+    Store.reset();
+}
+
+TEST_P(StoreTest, AReadOnlyStoreRefusesToPost)
+{
+    Open();
+    AddResource("Room");
+    Store->SetReadOnly(true);
+    AddEvent(kToday + 0.4, kToday + 0.5);
+    EXPECT_THROW(Store->PostEvents(), EDatabaseError);
+    EXPECT_EQ(Count("Events"), 0);
+}
+
+TEST_P(StoreTest, TheDatabaseIsNamedAfterTheStore)
+{
+    Store = GetParam().Make(nullptr, Folder(), &Clock);
+    Store->SetName("KaStore1");
+    Store->SetEnableEventTimer(false);
+    Store->SetConnected(true);
+    EXPECT_EQ(Store->Database()->DatabaseName(), "KaDatabase1");
+}
+
+TEST_P(StoreTest, AReadOnlyFolderFailsWithItsNameAndKeepsTheRows)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes through read-only permissions";
+    Open();
+    AddResource("Room");
+    Store.reset();
+    ASSERT_TRUE(QFile::remove(Folder() + "/Tasks.db"));
+    QFile::setPermissions(Folder(), QFile::ReadOwner | QFile::ExeOwner);
+    try {
+        Open();
+        ADD_FAILURE() << "connected";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(Folder())) << e.Message().toStdString();
+    }
+    QFile::setPermissions(Folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(Count("Resources"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, ::testing::Values(FolderBackend(), AliasBackend()),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// ---- The aliased store's own start-up
+
+TEST(AliasStoreTest, FirstStartCreatesTheAliasItsFolderAndTheTables)
+{
+    TFixedClock clock(kToday);
+    TKaBDEDataStore store(nullptr, &clock);
+    store.SetEnableEventTimer(false);
+    store.SetAutoCreateAlias(true);
+    store.SetConnected(true);
+    const QString alias = QFileInfo(QCoreApplication::applicationFilePath()).fileName().section('.', 0, 0);
+    EXPECT_EQ(store.AliasName(), alias);
+    EXPECT_TRUE(TSession("Default", Session().ConfigFile()).IsAlias(alias));
+    const QString folder = TKaBDEDataStore::DefaultDataFolder();
+    EXPECT_EQ(Session().GetAliasParams(alias).value(0), "PATH=" + folder);
+    EXPECT_TRUE(QFile::exists(folder + "/RecordIDS.db"));
+    EXPECT_EQ(store.Resources()->Count(), 0);
+    EXPECT_EQ(store.GetNextID("Resources"), 1);
+    store.SetConnected(false);
+}
+
+TEST(AliasStoreTest, AnUnknownAliasLeavesTheStoreDisconnected)
+{
+    TKaBDEDataStore store;
+    store.SetEnableEventTimer(false);
+    store.SetAliasName("NoSuchAlias");
+    store.SetConnected(true);
+    EXPECT_FALSE(store.Connected());
+}
+
+// ---- Two processes drawing identifiers from one folder
+
+constexpr int kDraws = 500;
+
+// Run only as a child of the test below (hidden from normal runs).
+TEST(DbChildProcess, DISABLED_DrawIdentifiers)
+{
+    const QString folder = qEnvironmentVariable("KAMITRA_DB_CHILD_FOLDER");
+    const QString out = qEnvironmentVariable("KAMITRA_DB_CHILD_OUT");
+    ASSERT_FALSE(folder.isEmpty());
+    TKaDBISAMDataStore store;
+    store.SetEnableEventTimer(false);
+    store.SetDirectory(folder);
+    store.SetConnected(true);
+    QStringList ids;
+    for (int i = 0; i < kDraws; ++i)
+        ids << QString::number(store.GetNextID("Events"));
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ids.join('\n').toLatin1());
+}
+
+TEST(TwoProcessTest, IdentifiersDrawnFromOneFolderNeverRepeat)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/data";
+    {
+        TKaDBISAMDataStore store;
+        store.SetEnableEventTimer(false);
+        store.SetDirectory(folder);
+        store.SetConnected(true);
+    }
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < 2; ++i) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KAMITRA_DB_CHILD_FOLDER", folder);
+        env.insert("KAMITRA_DB_CHILD_OUT", dir.path() + QString("/ids%1.txt").arg(i));
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=DbChildProcess.DISABLED_DrawIdentifiers", "--gtest_also_run_disabled_tests"});
+        children.push_back(std::move(p));
+    }
+    for (auto& p : children) {
+        ASSERT_TRUE(p->waitForFinished(60000)) << "child did not finish";
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+    }
+    QSet<int> all;
+    int total = 0;
+    for (int i = 0; i < 2; ++i) {
+        QFile file(dir.path() + QString("/ids%1.txt").arg(i));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            all.insert(line.toInt());
+            ++total;
+        }
+    }
+    EXPECT_EQ(total, 2 * kDraws);
+    EXPECT_EQ(all.size(), 2 * kDraws);
+    EXPECT_TRUE(all.contains(1));
+    EXPECT_TRUE(all.contains(2 * kDraws));
+}
+
+}  // namespace
