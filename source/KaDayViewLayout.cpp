@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 namespace {
 
@@ -151,49 +150,119 @@ TKaDvEventArray AssignLevels(std::vector<TKaDvEventRec> Events)
     return taken;
 }
 
-void CountOverlaps(TKaDvEventArray& Events)
+namespace {
+
+// For each event, the others it overlaps. Built once per layout: the three
+// passes below then walk lists instead of testing every pair again.
+using TNeighbours = std::vector<std::vector<int>>;
+
+TNeighbours AllPairs(const TKaDvEventArray& Events)
 {
-    for (size_t i = 0; i < Events.size(); ++i) {
-        std::set<int> levels;
+    TNeighbours result(Events.size());
+    for (size_t i = 0; i < Events.size(); ++i)
         for (size_t j = 0; j < Events.size(); ++j)
             if (j != i && DvEventsOverlap(Events[i], Events[j]))
-                levels.insert(Events[j].Level);
-        Events[i].OLLevels = 1 + static_cast<int>(levels.size());
+                result[i].push_back(static_cast<int>(j));
+    return result;
+}
+
+TNeighbours Neighbours(const TKaDvEventArray& Events)
+{
+    // For events that end after they start the rule is plain interval
+    // intersection (B starts before A ends and ends after A starts), which a
+    // sweep by start time finds without testing every pair.
+    const bool regular = std::all_of(Events.begin(), Events.end(),
+                                     [](const TKaDvEventRec& e) { return e.EndTime > e.StartTime; });
+    if (!regular)
+        return AllPairs(Events);
+    std::vector<int> order(Events.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::sort(order.begin(), order.end(), [&Events](int a, int b) {
+        return Events[static_cast<size_t>(a)].StartTime < Events[static_cast<size_t>(b)].StartTime;
+    });
+    TNeighbours result(Events.size());
+    std::vector<int> open;  // started and not yet ended
+    for (int i : order) {
+        const TKaDvEventRec& e = Events[static_cast<size_t>(i)];
+        std::erase_if(open, [&](int j) { return Events[static_cast<size_t>(j)].EndTime <= e.StartTime; });
+        for (int j : open) {
+            result[static_cast<size_t>(i)].push_back(j);
+            result[static_cast<size_t>(j)].push_back(i);
+        }
+        open.push_back(i);
+    }
+    return result;
+}
+
+void CountOverlaps(TKaDvEventArray& Events, const TNeighbours& Near)
+{
+    int maxLevel = 0;
+    for (const TKaDvEventRec& e : Events)
+        maxLevel = std::max(maxLevel, e.Level);
+    // seen[level] == i + 1 marks a level already counted for event i.
+    std::vector<size_t> seen(static_cast<size_t>(maxLevel) + 1, 0);
+    for (size_t i = 0; i < Events.size(); ++i) {
+        int distinct = 0;
+        for (int j : Near[i]) {
+            size_t& mark = seen[static_cast<size_t>(Events[static_cast<size_t>(j)].Level)];
+            if (mark != i + 1) {
+                mark = i + 1;
+                ++distinct;
+            }
+        }
+        Events[i].OLLevels = 1 + distinct;
     }
 }
 
-void GetMaxOverlapLevels(TKaDvEventArray& Events)
+void GetMaxOverlapLevels(TKaDvEventArray& Events, const TNeighbours& Near)
 {
     std::vector<int> divisors(Events.size());
     for (size_t i = 0; i < Events.size(); ++i) {
         int most = std::max(1, Events[i].OLLevels);
-        for (size_t j = 0; j < Events.size(); ++j)
-            if (j != i && DvEventsOverlap(Events[i], Events[j]))
-                most = std::max(most, Events[j].OLLevels);
+        for (int j : Near[i])
+            most = std::max(most, Events[static_cast<size_t>(j)].OLLevels);
         divisors[i] = most;
     }
     for (size_t i = 0; i < Events.size(); ++i)
         Events[i].WidthDivisor = divisors[i];
 }
 
-void SpreadWidthDivisors(TKaDvEventArray& Events)
+void SpreadWidthDivisors(TKaDvEventArray& Events, const TNeighbours& Near)
 {
     // In place on purpose: earlier events already carry their new value.
     for (size_t i = 0; i < Events.size(); ++i) {
         int most = 1;
-        for (size_t j = 0; j < Events.size(); ++j)
-            if (j != i && DvEventsOverlap(Events[i], Events[j]))
-                most = std::max(most, Events[j].WidthDivisor);
+        for (int j : Near[i])
+            most = std::max(most, Events[static_cast<size_t>(j)].WidthDivisor);
         Events[i].WidthDivisor = most;
     }
+}
+
+}  // namespace
+
+void CountOverlaps(TKaDvEventArray& Events)
+{
+    CountOverlaps(Events, Neighbours(Events));
+}
+
+void GetMaxOverlapLevels(TKaDvEventArray& Events)
+{
+    GetMaxOverlapLevels(Events, Neighbours(Events));
+}
+
+void SpreadWidthDivisors(TKaDvEventArray& Events)
+{
+    SpreadWidthDivisors(Events, Neighbours(Events));
 }
 
 TKaDvEventArray LayoutDayEvents(std::vector<TKaDvEventRec> Events)
 {
     TKaDvEventArray laid = AssignLevels(std::move(Events));
-    CountOverlaps(laid);
-    GetMaxOverlapLevels(laid);
-    SpreadWidthDivisors(laid);
+    const TNeighbours near = Neighbours(laid);
+    CountOverlaps(laid, near);
+    GetMaxOverlapLevels(laid, near);
+    SpreadWidthDivisors(laid, near);
     return laid;
 }
 

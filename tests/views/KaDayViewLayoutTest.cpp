@@ -247,6 +247,21 @@ TEST(KaDayViewLayout, OverlapRule)
     EXPECT_TRUE(DvEventsOverlap(a, ev(11, 0, 13, 0)));     // crossing the end
 }
 
+// An event that does not end after it starts is still judged by the full
+// rule: covered by a longer one at its start, it overlaps it.
+TEST(KaDayViewLayout, ZeroLengthEventStillOverlapsWhatCoversIt)
+{
+    TKaDvEventRec point, span;
+    point.StartTime = point.EndTime = At(10);
+    span.StartTime = At(9);
+    span.EndTime = At(11);
+    const TKaDvEventArray laid = LayoutDayEvents({span, point});
+    ASSERT_EQ(laid.size(), 2u);
+    EXPECT_EQ(laid[1].Level, 1);
+    EXPECT_EQ(laid[0].WidthDivisor, 2);
+    EXPECT_EQ(laid[1].WidthDivisor, 2);
+}
+
 TEST(KaDayViewLayout, AtMostTheFirst1024EventsAreLaidOut)
 {
     std::vector<TKaDvEventRec> many(KaDvMaxEvents + 5);

@@ -295,6 +295,29 @@ TEST_F(DayViewRender, OwnerDrawnHourColumnKeepsTheLineCount)
     EXPECT_EQ(PixelColor(image, handed.left() + 5, handed.top() + 40), clLime);
 }
 
+// With hourly label granularity every line carries "h:suffix" in the
+// minute font at the right; otherwise only an hour's first line does.
+TEST_F(DayViewRender, HourlyLabelGranularityLabelsEveryLine)
+{
+    auto suffixInk = [&](TKaGranularity labels) {
+        image = WhiteImage(700, 900);
+        {
+            TCanvas canvas(&image);
+            view.RenderToCanvas(&canvas, Rect(0, 0, 700, 900), ra0, 1.0, Monday, 18, -1, labels, false);
+        }
+        // The second line drawn (9:30 at 30 minutes), where a suffix would stand.
+        const int right = 2 + view.RowHeadWidth();
+        const int top = view.ColRects()[0].Rec.top() + view.RowHeight();
+        int dark = 0;
+        for (int y = top + 5; y < top + view.RowHeight() - 1; ++y)
+            for (int x = right - 30; x < right - 7; ++x)
+                dark += IsDark(image, x, y);
+        return dark;
+    };
+    EXPECT_EQ(suffixInk(gr30Min), 0);
+    EXPECT_GT(suffixInk(gr60Min), 10);
+}
+
 TEST_F(DayViewRender, AllDayBandPushesTheGridDown)
 {
     view.SetNumDays(2);
