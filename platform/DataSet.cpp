@@ -120,6 +120,10 @@ TDatabase::TDatabase()
 
 TDatabase::~TDatabase()
 {
+    for (TQuery* q : FQueries) {
+        q->ReleasePrepared();
+        q->FDatabase = nullptr;
+    }
     try {
         SetConnected(false);
     } catch (...) {
@@ -153,6 +157,8 @@ void TDatabase::SetConnected(bool Value)
         FConnected = true;
     } else {
         FTransactionDepth = 0;
+        for (TQuery* q : FQueries)
+            q->ReleasePrepared();
         {
             QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
             if (db.isValid())
@@ -214,19 +220,40 @@ void TDatabase::Rollback()
 
 // ---- Query
 
-TQuery::TQuery(TDatabase* ADatabase) : FDatabase(ADatabase) {}
+TQuery::TQuery(TDatabase* ADatabase) : FDatabase(nullptr)
+{
+    SetDatabase(ADatabase);
+}
 
-TQuery::~TQuery() = default;
+TQuery::~TQuery()
+{
+    SetDatabase(nullptr);
+}
 
 void TQuery::SetDatabase(TDatabase* Value)
 {
     Close();
+    if (Value == FDatabase)
+        return;
+    ReleasePrepared();
+    if (FDatabase)
+        std::erase(FDatabase->FQueries, this);
     FDatabase = Value;
+    if (FDatabase)
+        FDatabase->FQueries.push_back(this);
+}
+
+void TQuery::ReleasePrepared()
+{
+    FPrepared.reset();
+    FPreparedStatement.clear();
 }
 
 void TQuery::SetSQL(const QString& Value)
 {
     Close();
+    if (Value == FSQL)
+        return;
     FSQL = Value;
     TParsedSQL parsed = ParseParams(Value);
     FPositionalSQL = parsed.Positional;
@@ -245,6 +272,11 @@ void TQuery::SetSQL(const QString& Value)
         params.emplace_back(name, old);
     }
     FParams = std::move(params);
+    FParamSlots.clear();
+    for (const QString& name : FParamNames)
+        for (size_t i = 0; i < FParams.size(); ++i)
+            if (FParams[i].first.compare(name, Qt::CaseInsensitive) == 0)
+                FParamSlots.push_back(i);
 }
 
 void TQuery::SetParam(const QString& Name, const QVariant& Value)
@@ -277,17 +309,20 @@ void TQuery::RequireDatabase() const
         DatabaseError(FDatabase->Context(FSQL), QStringLiteral("database not connected"));
 }
 
-void TQuery::Prepare(QSqlQuery& Query, const QString& Statement, const QStringList& Names) const
+QSqlQuery& TQuery::Prepared(const QString& Statement)
 {
-    if (!Query.prepare(Statement))
-        DatabaseError(FDatabase->Context(FSQL), Query.lastError());
-    for (const QString& name : Names) {
-        QVariant value;
-        for (const auto& p : FParams)
-            if (p.first.compare(name, Qt::CaseInsensitive) == 0)
-                value = p.second;
-        Query.addBindValue(value);
+    if (!FPrepared || FPreparedStatement != Statement) {
+        ReleasePrepared();
+        auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(FDatabase->ConnectionName(), false));
+        q->setForwardOnly(true);
+        if (!q->prepare(Statement))
+            DatabaseError(FDatabase->Context(FSQL), q->lastError());
+        FPrepared = std::move(q);
+        FPreparedStatement = Statement;
     }
+    for (size_t i = 0; i < FParamSlots.size(); ++i)
+        FPrepared->bindValue(static_cast<int>(i), FParams[FParamSlots[i]].second);
+    return *FPrepared;
 }
 
 void TQuery::Open()
@@ -309,11 +344,12 @@ void TQuery::Open()
             statement.replace(star, 1, FDatabase->Dialect().RowIdentity() + QStringLiteral(", *"));
         }
     }
-    QSqlQuery q(QSqlDatabase::database(FDatabase->ConnectionName(), false));
-    q.setForwardOnly(true);
-    Prepare(q, statement, FParamNames);
-    if (!q.exec())
-        DatabaseError(FDatabase->Context(FSQL), q.lastError());
+    QSqlQuery& q = Prepared(statement);
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        q.finish();
+        DatabaseError(FDatabase->Context(FSQL), error);
+    }
     const QSqlRecord record = q.record();
     FColumns.clear();
     for (int i = 0; i < record.count(); ++i)
@@ -326,9 +362,10 @@ void TQuery::Open()
             row[i] = q.value(i);
         FRows.push_back(std::move(row));
     }
-    if (q.lastError().isValid())
-        DatabaseError(FDatabase->Context(FSQL), q.lastError());
+    const QSqlError error = q.lastError();
     q.finish();
+    if (error.isValid())
+        DatabaseError(FDatabase->Context(FSQL), error);
     FLiveTable = liveTable;
     FCursor = 0;
     FState = TDataSetState::dsBrowse;
@@ -349,10 +386,12 @@ int TQuery::ExecSQL()
     RequireDatabase();
     if (FReadOnly)
         DatabaseError(FDatabase->Context(FSQL), QStringLiteral("read-only"));
-    QSqlQuery q(QSqlDatabase::database(FDatabase->ConnectionName(), false));
-    Prepare(q, FPositionalSQL, FParamNames);
-    if (!q.exec())
-        DatabaseError(FDatabase->Context(FSQL), q.lastError());
+    QSqlQuery& q = Prepared(FPositionalSQL);
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        q.finish();
+        DatabaseError(FDatabase->Context(FSQL), error);
+    }
     const int affected = q.numRowsAffected();
     q.finish();
     return affected;

@@ -10,6 +10,7 @@
 #include "Exception.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -160,6 +161,11 @@ public:
     QString Context(const QString& Statement) const;
 
 private:
+    friend class TQuery;
+    // Queries keep prepared statements; they drop them before the
+    // connection goes away.
+    std::vector<TQuery*> FQueries;
+
     QString FDatabaseName;
     QString FConnectionName;
     std::unique_ptr<TDatabaseEngine> FEngine;
@@ -234,19 +240,25 @@ public:
     void Delete();
 
 private:
+    friend class TDatabase;
     int FieldIndex(const QString& FieldName) const;
     int RequireField(const QString& FieldName) const;
     const QVariant& Value(const QString& FieldName) const;
     void RequireDatabase() const;
     void RequireModifiable() const;
-    // Prepares and binds the SQL (or Statement); raises with context.
-    void Prepare(class QSqlQuery& Query, const QString& Statement, const QStringList& Names) const;
+    // The statement prepared once and kept while the SQL and connection
+    // stay, with the parameters bound; raises with context.
+    QSqlQuery& Prepared(const QString& Statement);
+    void ReleasePrepared();
 
     TDatabase* FDatabase;
+    std::unique_ptr<QSqlQuery> FPrepared;
+    QString FPreparedStatement;
     QString FSQL;
     QString FPositionalSQL;
     QStringList FParamNames;              // in order of appearance, repeats kept
     std::vector<std::pair<QString, QVariant>> FParams;  // distinct names
+    std::vector<size_t> FParamSlots;  // for each placeholder, its entry in FParams
     bool FRequestLive = false;
     bool FReadOnly = false;
     TDataSetState FState = TDataSetState::dsInactive;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -272,34 +273,67 @@ QStringList ResourceEditColumns()
            + UserFieldNames();
 }
 
+// The queries one post operation uses, each kept prepared for its walk.
+struct TPostQueries {
+    explicit TPostQueries(TDatabase* Db, bool ReadOnly) : Select(Db), Insert(Db), Delete(Db)
+    {
+        Select.SetRequestLive(true);
+        for (TQuery* q : {&Select, &Insert, &Delete})
+            q->SetReadOnly(ReadOnly);
+    }
+    TQuery Select;
+    TQuery Insert;
+    TQuery Delete;
+};
+
+// Each insert parameter's position in the record's values, found once:
+// the value functions always list their columns in the same order.
+const std::vector<size_t>& InsertSlots(const TInsert& Insert, const TValues& Values)
+{
+    static std::map<const TInsert*, std::vector<size_t>> cache;
+    auto it = cache.find(&Insert);
+    if (it != cache.end())
+        return it->second;
+    std::vector<size_t> positions;
+    for (const auto& [param, column] : Insert.Params) {
+        size_t i = 0;
+        while (i < Values.size() && Values[i].first != column)
+            ++i;
+        positions.push_back(i);
+    }
+    return cache.emplace(&Insert, std::move(positions)).first->second;
+}
+
 // Selects the record's row (Select, with :ID or :ResID) and edits it when
 // found, else runs the insert. An edit that fails is cancelled and raises
 // EDBPostError.
-void WriteRow(TQuery& Query, const QString& Select, const QString& KeyParam, const QString& KeyColumn, int Key,
-              const QStringList& EditColumns, const TInsert& Insert, const TValues& Values)
+void WriteRow(TPostQueries& Queries, const QString& Select, const QString& KeyParam, const QString& KeyColumn,
+              int Key, const QStringList& EditColumns, const TInsert& Insert, const TValues& Values)
 {
-    Query.Close();
-    Query.SetSQL(Select);
-    Query.SetParam(KeyParam, Key);
-    Query.Open();
-    if (Query.Locate(KeyColumn, Key)) {
+    TQuery& query = Queries.Select;
+    query.SetSQL(Select);
+    query.SetParam(KeyParam, Key);
+    query.Open();
+    if (query.Locate(KeyColumn, Key)) {
         try {
-            Query.Edit();
+            query.Edit();
             for (const QString& column : EditColumns)
-                Query.SetValue(column, ValueOf(Values, column));
-            Query.Post();
+                query.SetValue(column, ValueOf(Values, column));
+            query.Post();
         } catch (const EDatabaseError&) {
-            Query.Cancel();
+            query.Cancel();
             throw EDBPostError();
         }
-        Query.Close();
+        query.Close();
         return;
     }
-    Query.Close();
-    Query.SetSQL(Insert.SQL);
-    for (const auto& [param, column] : Insert.Params)
-        Query.SetParam(param, ValueOf(Values, column));
-    Query.ExecSQL();
+    query.Close();
+    TQuery& insert = Queries.Insert;
+    insert.SetSQL(Insert.SQL);
+    const std::vector<size_t>& positions = InsertSlots(Insert, Values);
+    for (size_t i = 0; i < positions.size(); ++i)
+        insert.SetParam(Insert.Params[i].first, positions[i] < Values.size() ? Values[positions[i]].second : QVariant());
+    insert.ExecSQL();
 }
 
 void ExecDelete(TQuery& Query, const QString& SQL, const QString& Param, int Key)
@@ -951,15 +985,13 @@ void TKaCustomDBDataStore::PostEvents()
     if (!r || !r->EventsDirty())
         return;
     TKaSchedule* schedule = r->Schedule();
-    TQuery q(FDatabase.get());
-    q.SetRequestLive(true);
-    q.SetReadOnly(FReadOnly);
+    TPostQueries q(FDatabase.get(), FReadOnly);
     const std::vector<TKaEvent*> events = Snapshot<TKaEvent>(*schedule, schedule->EventCount(), &TKaSchedule::GetEvent);
     FDatabase->Committed([&] {
         for (auto it = events.rbegin(); it != events.rend(); ++it) {
             TKaEvent* e = *it;
             if (e->Deleted()) {
-                ExecDelete(q, QStringLiteral("DELETE FROM Events WHERE RecordID = :ID"), QStringLiteral("ID"),
+                ExecDelete(q.Delete, QStringLiteral("DELETE FROM Events WHERE RecordID = :ID"), QStringLiteral("ID"),
                            e->RecordID());
                 schedule->FreeEvent(e);
             } else if (e->Changed()) {
@@ -984,16 +1016,14 @@ void TKaCustomDBDataStore::PostContacts()
     if (!r || !r->ContactsDirty())
         return;
     TKaContacts* contacts = r->Contacts();
-    TQuery q(FDatabase.get());
-    q.SetRequestLive(true);
-    q.SetReadOnly(FReadOnly);
+    TPostQueries q(FDatabase.get(), FReadOnly);
     const std::vector<TKaContact*> items =
         Snapshot<TKaContact>(*contacts, contacts->Count(), &TKaContacts::GetContact);
     FDatabase->Committed([&] {
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
             TKaContact* c = *it;
             if (c->Deleted()) {
-                ExecDelete(q, QStringLiteral("DELETE FROM Contacts WHERE RecordID = :ID"), QStringLiteral("ID"),
+                ExecDelete(q.Delete, QStringLiteral("DELETE FROM Contacts WHERE RecordID = :ID"), QStringLiteral("ID"),
                            c->RecordID());
                 contacts->DeleteContact(c);
             } else if (c->Changed()) {
@@ -1019,15 +1049,13 @@ void TKaCustomDBDataStore::PostTasks()
     if (!r || !r->TasksDirty())
         return;
     TKaTasks* tasks = r->Tasks();
-    TQuery q(FDatabase.get());
-    q.SetRequestLive(true);
-    q.SetReadOnly(FReadOnly);
+    TPostQueries q(FDatabase.get(), FReadOnly);
     const std::vector<TKaTask*> items = Snapshot<TKaTask>(*tasks, tasks->Count(), &TKaTasks::GetTask);
     FDatabase->Committed([&] {
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
             TKaTask* t = *it;
             if (t->Deleted()) {
-                ExecDelete(q, QStringLiteral("DELETE FROM Tasks WHERE RecordID = :ID"), QStringLiteral("ID"),
+                ExecDelete(q.Delete, QStringLiteral("DELETE FROM Tasks WHERE RecordID = :ID"), QStringLiteral("ID"),
                            t->RecordID());
                 tasks->DeleteTask(t);
             } else if (t->Changed()) {
@@ -1051,9 +1079,7 @@ void TKaCustomDBDataStore::PostResources()
 {
     if (Resources()->Count() == 0)
         return;
-    TQuery q(FDatabase.get());
-    q.SetRequestLive(true);
-    q.SetReadOnly(FReadOnly);
+    TPostQueries q(FDatabase.get(), FReadOnly);
     const std::vector<TKaResource*> items =
         Snapshot<TKaResource>(*Resources(), Resources()->Count(), &TKaResources::Items);
     FDatabase->Committed([&] {
@@ -1063,7 +1089,7 @@ void TKaCustomDBDataStore::PostResources()
                 PurgeEvents(r);
                 PurgeContacts(r);
                 PurgeTasks(r);
-                ExecDelete(q, QStringLiteral("DELETE FROM Resources WHERE ResourceID = :ResID"),
+                ExecDelete(q.Delete, QStringLiteral("DELETE FROM Resources WHERE ResourceID = :ResID"),
                            QStringLiteral("ResID"), r->ResourceID());
                 // The current resource never dangles.
                 if (r == Resource()) {
