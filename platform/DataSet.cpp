@@ -43,6 +43,14 @@ QString TSqlDialect::QuoteIdentifier(const QString& Name) const
     return QLatin1Char('"') + Name + QLatin1Char('"');
 }
 
+QString TSqlDialect::UpsertClause(const QString& Key, const QStringList& UpdateColumns) const
+{
+    QStringList sets;
+    for (const QString& c : UpdateColumns)
+        sets << QuoteIdentifier(c) + QStringLiteral(" = excluded.") + QuoteIdentifier(c);
+    return QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2").arg(QuoteIdentifier(Key), sets.join(QStringLiteral(", ")));
+}
+
 namespace {
 
 class TSqliteDialect : public TSqlDialect {

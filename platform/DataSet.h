@@ -91,6 +91,9 @@ public:
     virtual QVariant DateTimeToSql(TDateTime Value) const { return QVariant(Value); }
     virtual TDateTime DateTimeFromSql(const QVariant& Value) const { return Value.isNull() ? 0.0 : Value.toDouble(); }
     QVariant BooleanToSql(bool Value) const { return QVariant(Value ? 1 : 0); }
+    // Appended to an INSERT so that a row whose Key exists is updated
+    // instead (the key needs a unique index).
+    virtual QString UpsertClause(const QString& Key, const QStringList& UpdateColumns) const;
 };
 
 const TSqlDialect& SqliteDialect();
@@ -197,6 +200,8 @@ public:
 
     // Parameters by name, case-insensitive; raises for a name the SQL lacks.
     void SetParam(const QString& Name, const QVariant& Value);
+    // By position among the distinct names, in order of first appearance.
+    void SetParamAt(int Index, const QVariant& Value) { FParams.at(static_cast<size_t>(Index)).second = Value; }
     void SetParamInteger(const QString& Name, int Value) { SetParam(Name, Value); }
     void SetParamString(const QString& Name, const QString& Value) { SetParam(Name, Value); }
     void SetParamBoolean(const QString& Name, bool Value);

@@ -16,6 +16,8 @@ constexpr int kMaxIDAttempts = 1000;
 
 using FT = TFieldType;
 
+const QStringList& UserFieldNames();
+
 void AddUserFields(TFieldDefs& Defs)
 {
     for (int i = 0; i < TKaUserFields::UserFieldCount; ++i)
@@ -28,13 +30,13 @@ using TValues = std::vector<std::pair<QString, QVariant>>;
 void AddUserValues(TValues& Values, const TKaUserFields& Record)
 {
     for (int i = 0; i < TKaUserFields::UserFieldCount; ++i)
-        Values.emplace_back(QStringLiteral("UserField%1").arg(i), Record.UserField(i));
+        Values.emplace_back(UserFieldNames()[i], Record.UserField(i));
 }
 
 void ReadUserFields(TKaUserFields& Record, const TQuery& Row)
 {
     for (int i = 0; i < TKaUserFields::UserFieldCount; ++i)
-        Record.SetUserField(i, Row.AsString(QStringLiteral("UserField%1").arg(i)));
+        Record.SetUserField(i, Row.AsString(UserFieldNames()[i]));
 }
 
 QVariant DT(const TDatabase& Db, TDateTime Value)
@@ -126,20 +128,14 @@ TValues ResourceValues(const TDatabase& Db, const TKaResource& R)
     return v;
 }
 
-const QVariant& ValueOf(const TValues& Values, const QString& Column)
+const QStringList& UserFieldNames()
 {
-    for (const auto& [name, value] : Values)
-        if (name == Column)
-            return value;
-    static const QVariant null;
-    return null;
-}
-
-QStringList UserFieldNames()
-{
-    QStringList names;
-    for (int i = 0; i < TKaUserFields::UserFieldCount; ++i)
-        names << QStringLiteral("UserField%1").arg(i);
+    static const QStringList names = [] {
+        QStringList n;
+        for (int i = 0; i < TKaUserFields::UserFieldCount; ++i)
+            n << QStringLiteral("UserField%1").arg(i);
+        return n;
+    }();
     return names;
 }
 
@@ -247,48 +243,49 @@ const TInsert& ResourceInsert()
 }
 
 // The columns an edited row gets, in order.
-QStringList EventEditColumns()
+const QStringList& EventEditColumns()
 {
-    return QStringList{QStringLiteral("RecordID"), QStringLiteral("StartTime"), QStringLiteral("EndTime"),
+    static const QStringList columns = QStringList{QStringLiteral("RecordID"), QStringLiteral("StartTime"), QStringLiteral("EndTime"),
                        QStringLiteral("ResourceID"), QStringLiteral("Description"), QStringLiteral("Notes"),
                        QStringLiteral("Category"), QStringLiteral("DingPath"), QStringLiteral("AllDayEvent"),
                        QStringLiteral("AlarmSet"), QStringLiteral("AlarmAdvance"), QStringLiteral("AlarmAdvanceType"),
                        QStringLiteral("SnoozeTime"), QStringLiteral("RepeatCode"), QStringLiteral("RepeatRangeEnd"),
                        QStringLiteral("CustomInterval")}
            + UserFieldNames();
+    return columns;
 }
 
-QStringList TaskEditColumns()
+const QStringList& TaskEditColumns()
 {
-    return QStringList{QStringLiteral("ResourceID"), QStringLiteral("Description"), QStringLiteral("Details"),
+    static const QStringList columns = QStringList{QStringLiteral("ResourceID"), QStringLiteral("Description"), QStringLiteral("Details"),
                        QStringLiteral("Complete"), QStringLiteral("DueDate"), QStringLiteral("CreatedOn"),
                        QStringLiteral("CompletedOn"), QStringLiteral("Priority"), QStringLiteral("Category")}
            + UserFieldNames();
+    return columns;
 }
 
-QStringList ResourceEditColumns()
+const QStringList& ResourceEditColumns()
 {
-    return QStringList{QStringLiteral("ResourceID"), QStringLiteral("Description"), QStringLiteral("Notes"),
+    static const QStringList columns = QStringList{QStringLiteral("ResourceID"), QStringLiteral("Description"), QStringLiteral("Notes"),
                        QStringLiteral("ResourceActive")}
            + UserFieldNames();
+    return columns;
 }
 
 // The queries one post operation uses, each kept prepared for its walk.
 struct TPostQueries {
-    explicit TPostQueries(TDatabase* Db, bool ReadOnly) : Select(Db), Insert(Db), Delete(Db)
+    explicit TPostQueries(TDatabase* Db, bool ReadOnly) : Write(Db), Delete(Db)
     {
-        Select.SetRequestLive(true);
-        for (TQuery* q : {&Select, &Insert, &Delete})
-            q->SetReadOnly(ReadOnly);
+        Write.SetReadOnly(ReadOnly);
+        Delete.SetReadOnly(ReadOnly);
     }
-    TQuery Select;
-    TQuery Insert;
+    TQuery Write;
     TQuery Delete;
 };
 
 // Each insert parameter's position in the record's values, found once:
 // the value functions always list their columns in the same order.
-const std::vector<size_t>& InsertSlots(const TInsert& Insert, const TValues& Values)
+const std::vector<size_t>& InsertPositions(const TInsert& Insert, const TValues& Values)
 {
     static std::map<const TInsert*, std::vector<size_t>> cache;
     auto it = cache.find(&Insert);
@@ -304,36 +301,27 @@ const std::vector<size_t>& InsertSlots(const TInsert& Insert, const TValues& Val
     return cache.emplace(&Insert, std::move(positions)).first->second;
 }
 
-// Selects the record's row (Select, with :ID or :ResID) and edits it when
-// found, else runs the insert. An edit that fails is cancelled and raises
-// EDBPostError.
-void WriteRow(TPostQueries& Queries, const QString& Select, const QString& KeyParam, const QString& KeyColumn,
-              int Key, const QStringList& EditColumns, const TInsert& Insert, const TValues& Values)
+// Writes a changed record: its row is edited when one with its key exists
+// (the edit columns) and inserted otherwise, in one statement: the insert
+// with the dialect's conflict clause. A failure raises EDBPostError.
+void WriteRow(TPostQueries& Queries, const QString& KeyColumn, const QStringList& EditColumns, const TInsert& Insert,
+              const TValues& Values)
 {
-    TQuery& query = Queries.Select;
-    query.SetSQL(Select);
-    query.SetParam(KeyParam, Key);
-    query.Open();
-    if (query.Locate(KeyColumn, Key)) {
-        try {
-            query.Edit();
-            for (const QString& column : EditColumns)
-                query.SetValue(column, ValueOf(Values, column));
-            query.Post();
-        } catch (const EDatabaseError&) {
-            query.Cancel();
-            throw EDBPostError();
-        }
-        query.Close();
-        return;
-    }
-    query.Close();
-    TQuery& insert = Queries.Insert;
-    insert.SetSQL(Insert.SQL);
-    const std::vector<size_t>& positions = InsertSlots(Insert, Values);
+    TQuery& write = Queries.Write;
+    const TSqlDialect& dialect = write.Database()->Dialect();
+    static std::map<std::pair<const TInsert*, const TSqlDialect*>, QString> statements;
+    QString& sql = statements[{&Insert, &dialect}];
+    if (sql.isEmpty())
+        sql = Insert.SQL + dialect.UpsertClause(KeyColumn, EditColumns);
+    write.SetSQL(sql);
+    const std::vector<size_t>& positions = InsertPositions(Insert, Values);
     for (size_t i = 0; i < positions.size(); ++i)
-        insert.SetParam(Insert.Params[i].first, positions[i] < Values.size() ? Values[positions[i]].second : QVariant());
-    insert.ExecSQL();
+        write.SetParamAt(static_cast<int>(i), positions[i] < Values.size() ? Values[positions[i]].second : QVariant());
+    try {
+        write.ExecSQL();
+    } catch (const EDatabaseError&) {
+        throw EDBPostError();
+    }
 }
 
 void ExecDelete(TQuery& Query, const QString& SQL, const QString& Param, int Key)
@@ -995,8 +983,7 @@ void TKaCustomDBDataStore::PostEvents()
                            e->RecordID());
                 schedule->FreeEvent(e);
             } else if (e->Changed()) {
-                WriteRow(q, QStringLiteral("SELECT * FROM Events WHERE RecordID = :ID"), QStringLiteral("ID"),
-                         QStringLiteral("RecordID"), e->RecordID(), EventEditColumns(), EventInsert(),
+                WriteRow(q, QStringLiteral("RecordID"), EventEditColumns(), EventInsert(),
                          EventValues(*FDatabase, *e, r->ResourceID()));
                 e->SetChanged(false);
             }
@@ -1027,8 +1014,7 @@ void TKaCustomDBDataStore::PostContacts()
                            c->RecordID());
                 contacts->DeleteContact(c);
             } else if (c->Changed()) {
-                WriteRow(q, QStringLiteral("SELECT * FROM Contacts WHERE RecordID = :ID"), QStringLiteral("ID"),
-                         QStringLiteral("RecordID"), c->RecordID(), ContactColumns(), ContactInsert(),
+                WriteRow(q, QStringLiteral("RecordID"), ContactColumns(), ContactInsert(),
                          ContactValues(*FDatabase, *c, r->ResourceID()));
                 c->SetChanged(false);
             }
@@ -1059,8 +1045,7 @@ void TKaCustomDBDataStore::PostTasks()
                            t->RecordID());
                 tasks->DeleteTask(t);
             } else if (t->Changed()) {
-                WriteRow(q, QStringLiteral("SELECT * FROM Tasks WHERE RecordID = :ID"), QStringLiteral("ID"),
-                         QStringLiteral("RecordID"), t->RecordID(), TaskEditColumns(), TaskInsert(),
+                WriteRow(q, QStringLiteral("RecordID"), TaskEditColumns(), TaskInsert(),
                          TaskValues(*FDatabase, *t, r->ResourceID()));
                 t->SetChanged(false);
             }
@@ -1098,9 +1083,7 @@ void TKaCustomDBDataStore::PostResources()
                 }
                 Resources()->FreeResource(r);
             } else if (r->Changed()) {
-                WriteRow(q, QStringLiteral("SELECT * FROM Resources WHERE ResourceID = :ResID"),
-                         QStringLiteral("ResID"), QStringLiteral("ResourceID"), r->ResourceID(),
-                         ResourceEditColumns(), ResourceInsert(), ResourceValues(*FDatabase, *r));
+                WriteRow(q, QStringLiteral("ResourceID"), ResourceEditColumns(), ResourceInsert(), ResourceValues(*FDatabase, *r));
                 r->SetChanged(false);
             }
         }

@@ -405,7 +405,7 @@ TEST_P(StoreTest, AReadOnlyStoreRefusesToPost)
     AddResource("Room");
     Store->SetReadOnly(true);
     AddEvent(kToday + 0.4, kToday + 0.5);
-    EXPECT_THROW(Store->PostEvents(), EDatabaseError);
+    EXPECT_THROW(Store->PostEvents(), EDBPostError);
     EXPECT_EQ(Count("Events"), 0);
 }
 
