@@ -5,6 +5,7 @@
 #   scripts/test.sh                 everything
 #   KAMITRA_NO_SANITIZE=1 scripts/test.sh   skip the sanitizer build
 #   KAMITRA_NO_WINDOWS=1 scripts/test.sh    skip Tollbeck's Windows side
+#   KAMITRA_NO_FUZZ=1 scripts/test.sh       skip the short fuzz run of the XML reader
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
