@@ -295,6 +295,27 @@ TEST_F(DayViewRender, OwnerDrawnHourColumnKeepsTheLineCount)
     EXPECT_EQ(PixelColor(image, handed.left() + 5, handed.top() + 40), clLime);
 }
 
+// Owner-drawn cells still get their lines recorded, so events are placed
+// and hit-tested over them.
+TEST_F(DayViewRender, EventsAreLaidOverOwnerDrawnCells)
+{
+    TKaEvent* e = store.AddEvent(At(9), At(10), QStringLiteral("Over drawn cells"));
+    int calls = 0;
+    view.OwnerDrawCells = [&](TObject*, TCanvas* canvas, QRect r, int, bool& drawn) {
+        canvas->Brush().SetColor(clLime);
+        canvas->FillRect(r);
+        ++calls;
+        drawn = true;
+    };
+    Render();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Line(0, 18).Rec.left(), DayLeft());
+    ASSERT_NE(Hit(e), nullptr);
+    EXPECT_EQ(Hit(e)->Rec.top(), Line(0, 18).Rec.top());
+    const QRect free = Line(0, 24).Rec;
+    EXPECT_EQ(PixelColor(image, free.left() + 10, free.top() + 5), clLime);
+}
+
 // With hourly label granularity every line carries "h:suffix" in the
 // minute font at the right; otherwise only an hour's first line does.
 TEST_F(DayViewRender, HourlyLabelGranularityLabelsEveryLine)
