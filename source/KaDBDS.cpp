@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -397,10 +398,23 @@ void TKaCustomDBDataStore::SetReadOnly(bool Value)
 void TKaCustomDBDataStore::SetFilterCriteria(TQuery* Table, bool, TDateTime StartDateTime, TDateTime EndDateTime,
                                              int ResourceID)
 {
+    const bool events = Table == EventsTable();
+    for (auto it = FPrimed.begin(); it != FPrimed.end(); ++it) {
+        if (it->Query != Table)
+            continue;
+        const bool same = Table->Active() && it->ResourceID == ResourceID &&
+                          (!events || (it->Start == StartDateTime && it->End == EndDateTime));
+        FPrimed.erase(it);
+        if (same) {
+            Table->First();
+            return;
+        }
+        break;
+    }
     // The window applies to the events query only, whatever UseDateTime says.
     Table->Close();
     Table->SetParamInteger(QStringLiteral("ResID"), ResourceID);
-    if (Table == EventsTable()) {
+    if (events) {
         for (const QString& name : Table->ParamNames()) {
             if (name.startsWith(QStringLiteral("STime"), Qt::CaseInsensitive))
                 Table->SetParamDateTime(name, StartDateTime);
@@ -651,7 +665,17 @@ void TKaCustomDBDataStore::OpenTables(const QString& DataFolder)
     if (!DataFolder.isEmpty() &&
         QDir(DataFolder).entryList({QStringLiteral("RecordIDS.*")}, QDir::Files | QDir::Hidden).isEmpty())
         CreateTable(QStringLiteral("RecordIDS"));
-    Load();
+    FPrimed.clear();
+    for (TQuery* q : {FEventsQuery.get(), FContactsQuery.get(), FTasksQuery.get()})
+        if (q->Active())
+            FPrimed.push_back({q, firstID, TimeRange()->StartTime(), TimeRange()->EndTime()});
+    try {
+        Load();
+    } catch (...) {
+        FPrimed.clear();
+        throw;
+    }
+    FPrimed.clear();
 }
 
 void TKaCustomDBDataStore::CloseTables()
@@ -668,7 +692,12 @@ void TKaCustomDBDataStore::Load()
 {
     if (!FDatabase->Connected())
         return;
-    CloseTables();
+    FResourceQuery->Close();
+    for (TQuery* q : {FEventsQuery.get(), FContactsQuery.get(), FTasksQuery.get()}) {
+        const bool primed = std::any_of(FPrimed.begin(), FPrimed.end(), [q](const TPrimed& p) { return p.Query == q; });
+        if (!primed)
+            q->Close();
+    }
     SetLoading(true);
     try {
         FResourceQuery->Open();

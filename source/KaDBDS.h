@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class TKaCustomDBDataStore : public TKaCustomDataStore {
 public:
@@ -100,4 +101,12 @@ private:
     std::unique_ptr<TQuery> FTasksQuery;
     std::unique_ptr<TQuery> FIDQuery;
     bool FReadOnly = false;
+    // Queries opened while connecting, with the filter they ran: the load
+    // that follows takes their rows once instead of reading them again.
+    struct TPrimed {
+        TQuery* Query;
+        int ResourceID;
+        TDateTime Start, End;
+    };
+    std::vector<TPrimed> FPrimed;
 };

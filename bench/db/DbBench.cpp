@@ -63,7 +63,7 @@ const char* kInsert =
     "INSERT INTO Events (RecordID, StartTime, EndTime, ResourceID, Description, Notes, SnoozeTime, Category, "
     "DingPath, AllDayEvent, AlarmSet, AlarmAdvance, AlarmAdvanceType, RepeatCode, RepeatRangeEnd, CustomInterval, "
     "UserField0, UserField1, UserField2, UserField3, UserField4, UserField5, UserField6, UserField7, UserField8, "
-    "UserField9) VALUES (?, ?, ?, ?, ?, '', 0, 0, '', 0, 0, 0, 0, 0, 0, 0, '', '', '', '', '', '', '', '', '', '')";
+    "UserField9) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 // Raw inserts of Count events in one transaction.
 void RawInsert(const QString& Folder, int Count, int Resources, TDateTime From, double Spacing)
@@ -77,8 +77,14 @@ void RawInsert(const QString& Folder, int Count, int Resources, TDateTime From, 
             q.addBindValue(i + 1);
             q.addBindValue(start);
             q.addBindValue(start + 1.0 / 24);
-            q.addBindValue(1 + i % Resources);
+            q.addBindValue(i % Resources);
             q.addBindValue(QString("Event %1").arg(i));
+            // The same values the store writes: every column bound.
+            q.addBindValue(QString());
+            for (int c = 0; c < 10; ++c)
+                q.addBindValue(0);
+            for (int c = 0; c < 10; ++c)
+                q.addBindValue(QString());
             q.exec();
         }
         q.finish();
@@ -98,10 +104,10 @@ void BM_PostEvents_Store(benchmark::State& State)
         store.SetEnableEventTimer(false);
         store.SetDirectory(folder);
         store.SetConnected(true);
-        TKaResource* r = store.Resources()->AddResource(1);
+        TKaResource* r = store.Resources()->AddResource(0);
         r->SetDescription("Room");
         store.PostResources();
-        store.SetResourceID(1);
+        store.SetResourceID(0);
         TKaSchedule* schedule = store.Resource()->Schedule();
         schedule->BatchUpdate(true);
         for (int i = 0; i < kPostCount; ++i) {
@@ -136,7 +142,7 @@ QString BigFolder()
         RawInsert(f, kBigCount, kResources, kFirstDay, 5 * 365.0 / kBigCount);
         WithRaw(f + "/Resources.db", [](QSqlDatabase& db) {
             QSqlQuery q(db);
-            for (int i = 1; i <= kResources; ++i)
+            for (int i = 0; i < kResources; ++i)
                 q.exec(QString("INSERT INTO Resources (ResourceID, Description, ResourceActive) VALUES (%1, 'R%1', 1)")
                            .arg(i));
         });
@@ -154,8 +160,8 @@ void BM_LoadWindow_Store(benchmark::State& State)
         TKaDBISAMDataStore store(nullptr, &clock);
         store.SetEnableEventTimer(false);
         store.SetDirectory(folder);
+        // The store's ResourceID (0) selects that resource while connecting.
         store.SetConnected(true);
-        store.SetResourceID(1);
         loaded = store.Resource()->Schedule()->EventCount();
     }
     State.counters["events"] = loaded;
@@ -171,7 +177,7 @@ void BM_LoadWindow_RawSqlite(benchmark::State& State)
             q.setForwardOnly(true);
             q.prepare("SELECT * FROM Events WHERE (ResourceID = ?) AND ((StartTime >= ? AND EndTime <= ?) OR "
                       "(RepeatCode > 0 AND ? <= RepeatRangeEnd))");
-            q.addBindValue(1);
+            q.addBindValue(0);
             q.addBindValue(kToday - 31);
             q.addBindValue(kToday + 31);
             q.addBindValue(kToday - 31);
