@@ -437,6 +437,53 @@ TEST_P(StoreTest, AReadOnlyFolderFailsWithItsNameAndKeepsTheRows)
     EXPECT_EQ(Count("Resources"), 1);
 }
 
+TEST_P(StoreTest, SetResourceByNameMatchesTheExactText)
+{
+    Open();
+    AddResource("Alpha", false);
+    AddResource("Beta", false);
+    Store->SetResourceByName("beta");
+    EXPECT_EQ(Store->Resource(), nullptr);
+    Store->SetResourceByName("Beta");
+    ASSERT_NE(Store->Resource(), nullptr);
+    EXPECT_EQ(Store->Resource()->Description(), "Beta");
+}
+
+TEST_P(StoreTest, ADuplicateDescriptionEndsTheLoadKeepingWhatWasRead)
+{
+    Open();
+    Store.reset();
+    RawExec(Folder(), "Resources", "INSERT INTO Resources (ResourceID, Description) VALUES (1, 'Room')");
+    RawExec(Folder(), "Resources", "INSERT INTO Resources (ResourceID, Description) VALUES (2, 'ROOM')");
+    Store = GetParam().Make(nullptr, Folder(), &Clock);
+    Store->SetEnableEventTimer(false);
+    EXPECT_THROW(Store->SetConnected(true), EDuplicateResource);
+    EXPECT_FALSE(Store->Connected());
+    EXPECT_EQ(Store->Resources()->Count(), 1);
+    EXPECT_EQ(Count("Resources"), 2);
+}
+
+TEST_P(StoreTest, DefinitionsOfOtherTablesAreLeftAlone)
+{
+    Store = GetParam().Make(nullptr, Folder(), &Clock);
+    TFieldDefs fields;
+    fields.Add("Kept", TFieldType::ftInteger);
+    Store->BuildTableFieldDefs("Notes", fields);
+    Store->BuildTableFieldDefs("events", fields);
+    ASSERT_EQ(fields.Count(), 1);
+    Store->BuildTableFieldDefs("Events", fields);
+    EXPECT_EQ(fields.Count(), 26);
+    EXPECT_EQ(fields.Items(0).Name, "RecordID");
+    EXPECT_TRUE(fields.Items(0).Required);
+    TIndexDefs indexes;
+    Store->BuildTableIndexDefs("Events", indexes);
+    ASSERT_GE(indexes.Count(), 1);
+    // The primary index comes first and has no name.
+    EXPECT_TRUE(indexes.Items(0).Options & ixPrimary);
+    EXPECT_TRUE(indexes.Items(0).Name.isEmpty());
+    EXPECT_EQ(indexes.Items(1).Name, "rid_st_ndx");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, ::testing::Values(FolderBackend(), AliasBackend()),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
