@@ -625,11 +625,25 @@ int TKaCustomDBDataStore::GetNextID(const QString& TableName)
     throw EDBPostError();
 }
 
+namespace {
+
+// A file named Table with any extension, the engine's side files (a
+// write-ahead log left behind) not counted.
+bool TableFileExists(const QString& Folder, const QString& Table)
+{
+    const QStringList files = QDir(Folder).entryList({Table + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    return std::any_of(files.begin(), files.end(), [](const QString& f) {
+        return !f.endsWith(QLatin1String("-wal")) && !f.endsWith(QLatin1String("-shm")) &&
+               !f.endsWith(QLatin1String("-journal"));
+    });
+}
+
+}  // namespace
+
 void TKaCustomDBDataStore::OpenOrCreate(const QString& Table, const QString& DataFolder,
                                         const std::function<void()>& Open)
 {
-    if (!DataFolder.isEmpty() &&
-        QDir(DataFolder).entryList({Table + QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty())
+    if (!DataFolder.isEmpty() && !TableFileExists(DataFolder, Table))
         CreateTable(Table);
     try {
         Open();
@@ -662,8 +676,7 @@ void TKaCustomDBDataStore::OpenTables(const QString& DataFolder)
                  [&] { SetFilterCriteria(FContactsQuery.get(), false, 0, 0, firstID); });
     OpenOrCreate(QStringLiteral("Tasks"), DataFolder,
                  [&] { SetFilterCriteria(FTasksQuery.get(), false, 0, 0, firstID); });
-    if (!DataFolder.isEmpty() &&
-        QDir(DataFolder).entryList({QStringLiteral("RecordIDS.*")}, QDir::Files | QDir::Hidden).isEmpty())
+    if (!DataFolder.isEmpty() && !TableFileExists(DataFolder, QStringLiteral("RecordIDS")))
         CreateTable(QStringLiteral("RecordIDS"));
     FPrimed.clear();
     for (TQuery* q : {FEventsQuery.get(), FContactsQuery.get(), FTasksQuery.get()})

@@ -130,6 +130,10 @@ TEST_P(StoreTest, ADeletedCounterFileIsRecreatedFromTheHighestIdentifiers)
     Store->PostEvents();
     Store.reset();
     ASSERT_TRUE(QFile::remove(Folder() + "/RecordIDS.db"));
+    // A log left beside the deleted file does not count as the table.
+    QFile leftover(Folder() + "/RecordIDS.db-wal");
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
     Open();
     EXPECT_EQ(RawScalar(Folder(), "RecordIDS", "SELECT EventID FROM RecordIDS").toInt(), 3);
     EXPECT_EQ(Store->GetNextID("Events"), 4);
