@@ -201,25 +201,25 @@ void TKaDayView::SetEditingEvent(TKaEvent* Value) { SetAndRepaint(FEditingEvent,
 
 void TKaDayView::CreateNavButtons()
 {
-    struct Spec {
+    struct TButtonPlace {
         const char* Name;
         const char* Glyph;
         const char* Hint;
     };
-    static constexpr std::array<Spec, 5> specs{{
+    static constexpr std::array<TButtonPlace, 5> places{{
         {"TodayButton", "KATODAY", "Today"},
         {"PrevWeekButton", "KALEFTARROWS", "Previous Week"},
         {"PrevDayButton", "KALEFTARROW", "Yesterday"},
         {"NextDayButton", "KARIGHTARROW", "Tomorrow"},
         {"NextWeekButton", "KARIGHTARROWS", "Next Week"},
     }};
-    for (size_t i = 0; i < specs.size(); ++i) {
+    for (size_t i = 0; i < places.size(); ++i) {
         auto* button = new QToolButton(this);
-        button->setObjectName(QString::fromLatin1(specs[i].Name));
+        button->setObjectName(QString::fromLatin1(places[i].Name));
         button->setAutoRaise(true);
-        button->setToolTip(QString::fromLatin1(specs[i].Hint));
+        button->setToolTip(QString::fromLatin1(places[i].Hint));
         button->setFocusPolicy(Qt::NoFocus);
-        if (auto glyph = LoadBaseBitmap(QString::fromLatin1(specs[i].Glyph)))
+        if (auto glyph = LoadBaseBitmap(QString::fromLatin1(places[i].Glyph)))
             button->setIcon(QIcon(QPixmap::fromImage(glyph->ImageToDraw())));
         FNavButtons[i] = button;
     }

@@ -28,7 +28,7 @@ TDateTime SweepStart()
     return EncodeDate(2024, 2, 26);  // the Monday before March 2024: a month view's first cell
 }
 
-struct TEventSpec {
+struct TEventPlan {
     TDateTime Start;
     TDateTime End;
     int Code;
@@ -37,65 +37,65 @@ struct TEventSpec {
 };
 
 // Events in random start order over a year.
-std::vector<TEventSpec> RandomSingles(int Count, unsigned Seed)
+std::vector<TEventPlan> RandomSingles(int Count, unsigned Seed)
 {
     std::mt19937 random(Seed);
     std::uniform_int_distribution<int> day(0, 365), slot(0, 95), length(1, 8);
-    std::vector<TEventSpec> specs;
-    specs.reserve(size_t(Count));
+    std::vector<TEventPlan> plans;
+    plans.reserve(size_t(Count));
     for (int i = 0; i < Count; ++i) {
         const TDateTime start = EncodeDate(2024, 1, 1) + day(random) + slot(random) / 96.0;
-        specs.push_back({start, start + length(random) / 96.0, rcNone, 0, 0});
+        plans.push_back({start, start + length(random) / 96.0, rcNone, 0, 0});
     }
-    return specs;
+    return plans;
 }
 
 // What a loaded window holds: mostly single events within three months of
 // the sweep, and 15% repeating events of all seven rules that started in
 // the year before and run on for up to two years.
-std::vector<TEventSpec> RealisticMix(int Count, unsigned Seed)
+std::vector<TEventPlan> RealisticMix(int Count, unsigned Seed)
 {
     std::mt19937 random(Seed);
     std::uniform_int_distribution<int> near(-90, 90), before(1, 365), after(0, 730), slot(28, 80), length(1, 8);
     std::uniform_int_distribution<int> code(rcDaily, rcCustom), interval(2, 21), percent(0, 99);
-    std::vector<TEventSpec> specs;
-    specs.reserve(size_t(Count));
+    std::vector<TEventPlan> plans;
+    plans.reserve(size_t(Count));
     for (int i = 0; i < Count; ++i) {
-        TEventSpec spec{};
+        TEventPlan plan{};
         if (percent(random) < 15) {
-            spec.Start = SweepStart() - before(random) + slot(random) / 96.0;
-            spec.Code = code(random);
-            spec.RangeEnd = SweepStart() + after(random);
-            spec.Interval = spec.Code == rcCustom ? interval(random) : 0;
+            plan.Start = SweepStart() - before(random) + slot(random) / 96.0;
+            plan.Code = code(random);
+            plan.RangeEnd = SweepStart() + after(random);
+            plan.Interval = plan.Code == rcCustom ? interval(random) : 0;
         } else {
-            spec.Start = SweepStart() + near(random) + slot(random) / 96.0;
+            plan.Start = SweepStart() + near(random) + slot(random) / 96.0;
         }
-        spec.End = spec.Start + length(random) / 96.0;
-        specs.push_back(spec);
+        plan.End = plan.Start + length(random) / 96.0;
+        plans.push_back(plan);
     }
-    return specs;
+    return plans;
 }
 
-void Fill(TKaSchedule& Schedule, const std::vector<TEventSpec>& Specs)
+void Fill(TKaSchedule& Schedule, const std::vector<TEventPlan>& Plans)
 {
-    for (const TEventSpec& spec : Specs) {
-        TKaEvent* event = Schedule.AddEvent(0, spec.Start, spec.End);
+    for (const TEventPlan& plan : Plans) {
+        TKaEvent* event = Schedule.AddEvent(0, plan.Start, plan.End);
         event->SetLoading(true);
-        event->SetRepeatCode(static_cast<std::uint8_t>(spec.Code));
-        event->SetRepeatRangeEnd(spec.RangeEnd);
-        event->SetCustomInterval(spec.Interval);
+        event->SetRepeatCode(static_cast<std::uint8_t>(plan.Code));
+        event->SetRepeatRangeEnd(plan.RangeEnd);
+        event->SetCustomInterval(plan.Interval);
         event->SetLoading(false);
     }
 }
 
 void BM_AddEvent10k(benchmark::State& state)
 {
-    const auto specs = RandomSingles(10000, 1);
+    const auto plans = RandomSingles(10000, 1);
     for (auto _ : state) {
         TKaResources resources;
         TKaSchedule* schedule = resources.AddResource(1)->Schedule();
-        for (const TEventSpec& spec : specs)
-            schedule->AddEvent(0, spec.Start, spec.End);
+        for (const TEventPlan& plan : plans)
+            schedule->AddEvent(0, plan.Start, plan.End);
         benchmark::DoNotOptimize(schedule->EventCount());
         state.PauseTiming();
         resources.ClearResources();  // freeing is not what is measured
@@ -106,13 +106,13 @@ BENCHMARK(BM_AddEvent10k)->Unit(benchmark::kMillisecond);
 
 void BM_BatchLoad100k(benchmark::State& state)
 {
-    const auto specs = RandomSingles(100000, 2);
+    const auto plans = RandomSingles(100000, 2);
     for (auto _ : state) {
         TKaResources resources;
         TKaSchedule* schedule = resources.AddResource(1)->Schedule();
         schedule->BatchUpdate(true);
-        for (const TEventSpec& spec : specs)
-            schedule->AddEvent(0, spec.Start, spec.End);
+        for (const TEventPlan& plan : plans)
+            schedule->AddEvent(0, plan.Start, plan.End);
         schedule->BatchUpdate(false);
         benchmark::DoNotOptimize(schedule->EventCount());
         state.PauseTiming();
@@ -168,26 +168,26 @@ icaltimetype IcalTime(TDateTime Value)
 
 // The nearest RRULE to each rule. Monthly-by-day ("same weekday in week
 // day div 7") has no exact equivalent; BYDAY=+nXX is the usual reading.
-std::string RRule(const TEventSpec& Spec)
+std::string RRule(const TEventPlan& Plan)
 {
     int y, m, d;
-    DecodeDate(Spec.Start, y, m, d);
+    DecodeDate(Plan.Start, y, m, d);
     static const char* days[] = {"", "SU", "MO", "TU", "WE", "TH", "FR", "SA"};
     int uy, um, ud;
-    DecodeDate(Spec.RangeEnd, uy, um, ud);
+    DecodeDate(Plan.RangeEnd, uy, um, ud);
     char until[64];
     std::snprintf(until, sizeof until, ";UNTIL=%04d%02d%02dT235959", uy, um, ud);
     std::string rule;
-    switch (Spec.Code) {
+    switch (Plan.Code) {
     case rcDaily: rule = "FREQ=DAILY"; break;
     case rcWeekly: rule = "FREQ=WEEKLY"; break;
     case rcMonthlyByDay:
-        rule = "FREQ=MONTHLY;BYDAY=+" + std::to_string((d - 1) / 7 + 1) + days[DayOfWeek(Spec.Start)];
+        rule = "FREQ=MONTHLY;BYDAY=+" + std::to_string((d - 1) / 7 + 1) + days[DayOfWeek(Plan.Start)];
         break;
     case rcMonthlyByDate: rule = "FREQ=MONTHLY;BYMONTHDAY=" + std::to_string(d); break;
     case rcYearlyByDay: rule = "FREQ=YEARLY;BYYEARDAY=" + std::to_string(QDate(y, m, d).dayOfYear()); break;
     case rcYearlyByDate: rule = "FREQ=YEARLY;BYMONTH=" + std::to_string(m) + ";BYMONTHDAY=" + std::to_string(d); break;
-    case rcCustom: rule = "FREQ=DAILY;INTERVAL=" + std::to_string(Spec.Interval); break;
+    case rcCustom: rule = "FREQ=DAILY;INTERVAL=" + std::to_string(Plan.Interval); break;
     default: return {};
     }
     return rule + until;
@@ -200,15 +200,15 @@ struct TIcalEvent {
 
 void BM_LibicalSweep(benchmark::State& state)
 {
-    const auto specs = RealisticMix(10000, 3);
+    const auto plans = RealisticMix(10000, 3);
     // Parsing is set-up, as building the schedule is for the sweep above.
     std::vector<TIcalEvent> repeating;
     std::vector<TDateTime> singles;
-    for (const TEventSpec& spec : specs) {
-        if (spec.Code == rcNone) {
-            singles.push_back(spec.Start);
+    for (const TEventPlan& plan : plans) {
+        if (plan.Code == rcNone) {
+            singles.push_back(plan.Start);
         } else {
-            repeating.push_back({icalrecurrencetype_from_string(RRule(spec).c_str()), IcalTime(spec.Start)});
+            repeating.push_back({icalrecurrencetype_from_string(RRule(plan).c_str()), IcalTime(plan.Start)});
         }
     }
     const icaltimetype windowStart = IcalTime(SweepStart());
