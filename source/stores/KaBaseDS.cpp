@@ -10,10 +10,6 @@
 
 #include <algorithm>
 
-std::function<std::unique_ptr<TKaReminderWindow>()> TKaDataStoreSeams::CreateReminderWindow;
-std::function<bool(TKaLinkableControl*)> TKaDataStoreSeams::AddNewResource;
-std::function<bool(TKaLinkableControl*)> TKaDataStoreSeams::SelectResource;
-std::function<TKaComponent*(TKaControlLink*)> TKaDataStoreSeams::CreatePrinter;
 
 namespace {
 
@@ -317,17 +313,15 @@ void TKaCustomDataStore::TriggerAlarm(TKaEvent* Event)
     }
     if (FPlayEventSounds) {
         if (FileExists(Event->DingPath()))
-            Sound().PlayAsync(Event->DingPath());
+            KaServices().Sound().PlayAsync(Event->DingPath());
         else if (FileExists(FDefaultEventSound))
-            Sound().PlayAsync(FDefaultEventSound);
+            KaServices().Sound().PlayAsync(FDefaultEventSound);
         else
-            Sound().Beep();
+            KaServices().Sound().Beep();
     }
-    if (TKaDataStoreSeams::CreateReminderWindow) {
-        if (std::unique_ptr<TKaReminderWindow> window = TKaDataStoreSeams::CreateReminderWindow()) {
-            window->SetDataStore(this);
-            window->Execute(Event);
-        }
+    if (std::unique_ptr<TKaReminderWindow> window = KaServices().CreateReminderWindow()) {
+        window->SetDataStore(this);
+        window->Execute(Event);
     }
 }
 
@@ -408,15 +402,15 @@ bool TKaLinkableControl::CheckResource()
     if (FDataStore->Resource())
         return true;
     if (FDataStore->Resources()->Count() == 0) {
-        if (!Dialogs().Confirm(QStringLiteral("No resources have been defined. Would you like to add one now?"),
+        if (!KaServices().Dialogs().Confirm(QStringLiteral("No resources have been defined. Would you like to add one now?"),
                                QString(), this))
             return false;
-        return TKaDataStoreSeams::AddNewResource && TKaDataStoreSeams::AddNewResource(this);
+        return KaServices().AddNewResource(this);
     }
-    if (!Dialogs().Confirm(QStringLiteral("No resource has been selected. Would you like to select one now?"),
+    if (!KaServices().Dialogs().Confirm(QStringLiteral("No resource has been selected. Would you like to select one now?"),
                            QString(), this))
         return false;
-    return TKaDataStoreSeams::SelectResource && TKaDataStoreSeams::SelectResource(this);
+    return KaServices().SelectResource(this);
 }
 
 // ---- TKaControlLink
@@ -424,8 +418,7 @@ bool TKaLinkableControl::CheckResource()
 TKaControlLink::TKaControlLink(TComponent* AOwner)
     : TKaComponent(AOwner), FLocalization(std::make_unique<TKaLocalization>())
 {
-    if (TKaDataStoreSeams::CreatePrinter)
-        FPrinter = TKaDataStoreSeams::CreatePrinter(this);
+    FPrinter = KaServices().CreatePrinter(this);
 }
 
 TKaControlLink::~TKaControlLink()

@@ -6,6 +6,7 @@
 
 #include "KaBase.h"
 #include "KaData.h"
+#include "KaServices.h"
 #include "Messages.h"
 
 #include <QComboBox>
@@ -47,31 +48,6 @@ using TKaOnGetVariableEvent =
     std::function<void(TObject* Sender, const QString& VarName, bool Found, QString& Value, TKaChangeVar& Change)>;
 using TKaOnPageStartEvent = std::function<void(TObject* Sender, int PageNum, TDateTime ADate)>;
 using TKaOnPageEndEvent = std::function<void(TObject* Sender, int PageNum, TDateTime ADate, bool LastPage)>;
-
-// ---- Seams for pieces that other units supply. Each unit installs its
-// factory when it is linked into a program (see KaDlg, KaPrtFmt, KaLocalize);
-// without one the store or control simply goes without that piece.
-
-// The reminder window shown for a due event.
-class TKaReminderWindow {
-public:
-    virtual ~TKaReminderWindow() = default;
-    virtual void SetDataStore(TKaCustomDataStore* Store) = 0;
-    // Shows the reminder modally.
-    virtual void Execute(TKaEvent* Event) = 0;
-};
-
-struct TKaDataStoreSeams {
-    // Makes the reminder window (created without owner, freed after use).
-    static std::function<std::unique_ptr<TKaReminderWindow>()> CreateReminderWindow;
-    // Runs the resource edit dialog's add-a-new-resource operation for
-    // Control's store; the dialog is owned by Control while it runs.
-    static std::function<bool(TKaLinkableControl* Control)> AddNewResource;
-    // Shows the resource selection form modally; true when closed with OK.
-    static std::function<bool(TKaLinkableControl* Control)> SelectResource;
-    // Makes the control link's printer, owned by the link.
-    static std::function<TKaComponent*(TKaControlLink* Link)> CreatePrinter;
-};
 
 // ---- The data store
 

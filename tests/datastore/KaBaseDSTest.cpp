@@ -1,6 +1,7 @@
 #include "KaBaseDS.h"
 #include "KaException.h"
 #include "MemoryDataStore.h"
+#include "TestServices.h"
 #include "TestSupport.h"
 
 #include "Dialogs.h"
@@ -100,10 +101,9 @@ class ReminderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TKaDataStoreSeams::CreateReminderWindow = [this] { return std::make_unique<TFakeReminder>(Script); };
+        services.OnCreateReminderWindow = [this] { return std::make_unique<TFakeReminder>(Script); };
         store.AddResource(1, "Room", true);
     }
-    void TearDown() override { TKaDataStoreSeams::CreateReminderWindow = nullptr; }
 
     TKaEvent* TenOClockWithReminder(int advance = 15)
     {
@@ -127,6 +127,8 @@ protected:
     TFakeReminder::TScript Script;
     TRecordingSoundService sounds;
     TScopedService<TSoundService> soundScope{sounds};
+    TTestServices services;
+    TScopedService<TKaServices> servicesScope{services};
 };
 
 TEST_F(ReminderTest, FiresAtTheFirstTickAfterItsMomentAndAgainAfterASnooze)
@@ -550,17 +552,14 @@ TEST(ControlLinkTest, PrinterEventsCarryThePrinterAsSender)
 
 class CheckResourceTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        TKaDataStoreSeams::AddNewResource = nullptr;
-        TKaDataStoreSeams::SelectResource = nullptr;
-    }
     QStringList journal;
     TComponent form;
     TMemoryDataStore* store = new TMemoryDataStore(&form);
     TTestView* view = new TTestView(&form, "view", journal);
     TScriptedDialogService dialogs;
     TScopedService<TDialogService> scope{dialogs};
+    TTestServices services;
+    TScopedService<TKaServices> servicesScope{services};
 };
 
 TEST_F(CheckResourceTest, AsksToAddWhenThereAreNoResources)
@@ -571,7 +570,7 @@ TEST_F(CheckResourceTest, AsksToAddWhenThereAreNoResources)
 
     dialogs.Answer(TModalResult::mrNo);
     EXPECT_FALSE(view->CheckResource());
-    TKaDataStoreSeams::AddNewResource = [this](TKaLinkableControl* c) {
+    services.OnAddNewResource = [this](TKaLinkableControl* c) {
         journal << "add for " + c->Name();
         return true;
     };
@@ -586,7 +585,7 @@ TEST_F(CheckResourceTest, AsksToSelectWhenNoneIsCurrent)
 {
     view->SetDataStore(store);
     store->AddResource(1, "Room");
-    TKaDataStoreSeams::SelectResource = [this](TKaLinkableControl*) {
+    services.OnSelectResource = [this](TKaLinkableControl*) {
         store->SetResourceID(1);
         return true;
     };
@@ -659,3 +658,40 @@ TEST_F(ResourceComboTest, DropDownCloseAppliesWhenTheListCloses)
 }
 
 }  // namespace
+
+// A program's services replace the desktop's boxes and sound for the whole
+// library, and give the control link its printer; leaving their scope
+// restores the defaults.
+TEST(KaServicesTest, ProgramServicesReachTheStoreTheControlsAndTheLink)
+{
+    class TProgramServices : public TTestServices {
+    public:
+        TDialogService& Dialogs() override { return Boxes; }
+        TSoundService& Sound() override { return Sounds; }
+        TScriptedDialogService Boxes;
+        TRecordingSoundService Sounds;
+    } services;
+    QStringList journal;
+    TComponent form;
+    services.OnCreatePrinter = [&](TKaControlLink* link) { return new TKaComponent(link->Owner()); };
+    {
+        TScopedService<TKaServices> scope{services};
+        auto* link = new TKaControlLink(&form);
+        EXPECT_NE(link->Printer(), nullptr);
+
+        auto* store = new TMemoryDataStore(&form);
+        auto* view = new TTestView(&form, "view", journal);
+        view->SetDataStore(store);
+        services.Boxes.Answer(TModalResult::mrNo);
+        EXPECT_FALSE(view->CheckResource());
+        EXPECT_EQ(services.Boxes.Asked().size(), 1u);
+
+        store->SetPlayEventSounds(true);
+        store->AddResource(1, "Room", true);
+        TKaEvent* e = store->AddEvent(At(2026, 12, 15, 10), At(2026, 12, 15, 11), "Meeting");
+        store->TriggerAlarm(e);
+        EXPECT_EQ(services.Sounds.Played().size(), 1u);
+    }
+    EXPECT_EQ(KaServices().CreatePrinter(nullptr), nullptr);
+    EXPECT_EQ(&KaServices().Dialogs(), &Dialogs());
+}
