@@ -11,6 +11,13 @@
 #include <climits>
 #include <exception>
 
+TDateTime KaCheckedDateTime(TDateTime Value, const char* Field)
+{
+    if (!std::isfinite(Value))
+        throw EKaInvalidDateTime(QString::fromLatin1(Field));
+    return Value;
+}
+
 // ---- Recurrence
 
 namespace {
@@ -437,7 +444,7 @@ void TKaEvent::RecurrenceChanged()
 
 void TKaEvent::SetStartTime(TDateTime Value)
 {
-    if (!Store(FStartTime, Value))
+    if (!Store(FStartTime, KaCheckedDateTime(Value, "StartTime")))
         return;
     if (FOwner)
         FOwner->EventTimesChanged(this);
@@ -445,7 +452,7 @@ void TKaEvent::SetStartTime(TDateTime Value)
 
 void TKaEvent::SetEndTime(TDateTime Value)
 {
-    if (!Store(FEndTime, Value))
+    if (!Store(FEndTime, KaCheckedDateTime(Value, "EndTime")))
         return;
     if (FOwner)
         FOwner->EventTimesChanged(this);
@@ -471,7 +478,7 @@ void TKaEvent::SetRepeatCode(std::uint8_t Value)
 
 void TKaEvent::SetRepeatRangeEnd(TDateTime Value)
 {
-    if (!(Value > FStartTime))
+    if (!(KaCheckedDateTime(Value, "RepeatRangeEnd") > FStartTime))
         return;
     FRepeatRangeEnd = Value;
     SetChanged(true);
@@ -730,7 +737,7 @@ void TKaTask::SetComplete(bool Value)
 
 void TKaTask::SetDueDate(TDateTime Value)
 {
-    if (Store(FDueDate, std::trunc(Value)) && FOwner)
+    if (Store(FDueDate, std::trunc(KaCheckedDateTime(Value, "DueDate"))) && FOwner)
         FOwner->KeyChanged(this);
 }
 

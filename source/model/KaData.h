@@ -108,6 +108,20 @@ public:                                                        \
 private:                                                       \
     Type F##Name{};
 
+// Value itself when it is a finite number; otherwise raises
+// EKaInvalidDateTime naming Field. A NaN or infinite time would be stored and
+// then never shown again.
+TDateTime KaCheckedDateTime(TDateTime Value, const char* Field);
+
+// A date-time field of a record: refuses values that are not finite.
+#define KA_MARKED_DATETIME(Name)                                                        \
+public:                                                                                 \
+    const TDateTime& Name() const { return F##Name; }                                   \
+    void Set##Name(TDateTime Value) { Store(F##Name, KaCheckedDateTime(Value, #Name)); } \
+                                                                                        \
+private:                                                                                \
+    TDateTime F##Name{};
+
 // The list part shared by the four lists: owned records in a vector, kept
 // numbered, and whether the vector is in the list's order (so that adding
 // or removing one record need not sort them all).
@@ -253,7 +267,7 @@ public:
     KA_MARKED_FIELD(int, AlarmAdvance)
     // 0 minutes, 1 hours, 2 days.
     KA_MARKED_FIELD(std::uint8_t, AlarmAdvanceType)
-    KA_MARKED_FIELD(TDateTime, SnoozeTime)
+    KA_MARKED_DATETIME(SnoozeTime)
     KA_MARKED_FIELD(bool, Deleted)
 
 public:
@@ -372,8 +386,8 @@ public:
     const QString& Description() const { return FDescription; }
     void SetDescription(const QString& Value);
     KA_MARKED_FIELD(QString, Details)
-    KA_MARKED_FIELD(TDateTime, CompletedOn)
-    KA_MARKED_FIELD(TDateTime, CreatedOn)
+    KA_MARKED_DATETIME(CompletedOn)
+    KA_MARKED_DATETIME(CreatedOn)
     KA_MARKED_FIELD(int, Priority)
     KA_MARKED_FIELD(int, Category)
 
@@ -461,8 +475,8 @@ public:
     KA_MARKED_FIELD(QString, EMail)
     // Contact category 0..4 (CategoryLabel).
     KA_MARKED_FIELD(int, Category)
-    KA_MARKED_FIELD(TDateTime, Birthdate)
-    KA_MARKED_FIELD(TDateTime, Anniversary)
+    KA_MARKED_DATETIME(Birthdate)
+    KA_MARKED_DATETIME(Anniversary)
     KA_MARKED_FIELD(QString, Custom1)
     KA_MARKED_FIELD(QString, Custom2)
     KA_MARKED_FIELD(QString, Custom3)

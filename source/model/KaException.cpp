@@ -15,3 +15,8 @@ EListError::EListError(int Index)
     : Exception(QStringLiteral("List index out of bounds (%1)").arg(Index))
 {
 }
+
+EKaInvalidDateTime::EKaInvalidDateTime(const QString& Field)
+    : EKaException(QStringLiteral("Invalid date and time for %1.").arg(Field))
+{
+}

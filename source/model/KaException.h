@@ -51,3 +51,10 @@ class EListError : public Exception {
 public:
     explicit EListError(int Index);
 };
+
+// A date-time field offered a value that is not a finite number; the record
+// keeps its old value.
+class EKaInvalidDateTime : public EKaException {
+public:
+    explicit EKaInvalidDateTime(const QString& Field);
+};

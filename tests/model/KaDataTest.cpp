@@ -7,8 +7,12 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -668,3 +672,60 @@ TEST_F(KaDataTest, DestroyingARecordDirectlyLeavesItsList)
 }
 
 }  // namespace
+
+// ---- Date-time fields refuse values that are not finite numbers
+
+TEST_F(KaDataTest, DateTimeSettersRefuseNaNAndInfinityAndKeepTheOldValue)
+{
+    TKaEvent* event = AddEvent("Meeting", At(2024, 3, 4, 10, 0), At(2024, 3, 4, 11, 0));
+    event->SetSnoozeTime(At(2024, 3, 4, 9, 50));
+    event->SetRepeatRangeEnd(Date(2024, 6, 1));
+    TKaTask* task = Tasks->AddTask(1);
+    task->SetDueDate(Date(2024, 3, 9));
+    TKaContact* contact = Contacts->AddContact(1);
+    contact->SetBirthdate(Date(1980, 5, 17));
+
+    struct Field {
+        const char* Name;
+        std::function<void(TDateTime)> Set;
+        std::function<TDateTime()> Get;
+    };
+    const std::vector<Field> fields = {
+        {"StartTime", [&](TDateTime v) { event->SetStartTime(v); }, [&] { return event->StartTime(); }},
+        {"EndTime", [&](TDateTime v) { event->SetEndTime(v); }, [&] { return event->EndTime(); }},
+        {"SnoozeTime", [&](TDateTime v) { event->SetSnoozeTime(v); }, [&] { return event->SnoozeTime(); }},
+        {"RepeatRangeEnd", [&](TDateTime v) { event->SetRepeatRangeEnd(v); }, [&] { return event->RepeatRangeEnd(); }},
+        {"DueDate", [&](TDateTime v) { task->SetDueDate(v); }, [&] { return task->DueDate(); }},
+        {"CompletedOn", [&](TDateTime v) { task->SetCompletedOn(v); }, [&] { return task->CompletedOn(); }},
+        {"CreatedOn", [&](TDateTime v) { task->SetCreatedOn(v); }, [&] { return task->CreatedOn(); }},
+        {"Birthdate", [&](TDateTime v) { contact->SetBirthdate(v); }, [&] { return contact->Birthdate(); }},
+        {"Anniversary", [&](TDateTime v) { contact->SetAnniversary(v); }, [&] { return contact->Anniversary(); }},
+    };
+    const TDateTime bad[] = {std::nan(""), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()};
+    for (const Field& field : fields) {
+        for (TDateTime value : bad) {
+            SCOPED_TRACE(std::string(field.Name) + " = " + std::to_string(value));
+            const TDateTime before = field.Get();
+            try {
+                field.Set(value);
+                ADD_FAILURE() << "accepted";
+            } catch (const EKaInvalidDateTime& e) {
+                EXPECT_EQ(e.Message(), QString("Invalid date and time for %1.").arg(field.Name));
+            }
+            EXPECT_EQ(field.Get(), before);
+        }
+    }
+    // The day's events still find the event where it was.
+    TKaEventList day;
+    Schedule->EventsByDate(Date(2024, 3, 4), day);
+    EXPECT_EQ(day.size(), 1u);
+}
+
+TEST_F(KaDataTest, AnEventCannotBeCreatedWithATimeThatIsNotANumber)
+{
+    EXPECT_EQ(Schedule->AddEvent(0, std::nan(""), At(2024, 3, 4, 11, 0)), nullptr);
+    EXPECT_THROW(Schedule->AddEvent(0, At(2024, 3, 4, 10, 0), std::numeric_limits<double>::infinity()),
+                 EFailToCreateEvent);
+    EXPECT_EQ(Schedule->EventCount(), 0);
+}
