@@ -25,14 +25,14 @@ QImage WhiteImage(int width, int height)
 
 TBitmap::TBitmap() = default;
 
-TBitmap::TBitmap(int width, int height) : image_(WhiteImage(width, height)) {}
+TBitmap::TBitmap(int width, int height) : FImage(WhiteImage(width, height)) {}
 
 TBitmap::~TBitmap() = default;
 
 void TBitmap::FinishDrawing() const
 {
-    if (canvas_)
-        canvas_->Release();
+    if (FCanvas)
+        FCanvas->Release();
 }
 
 void TBitmap::Adopt(QImage image)
@@ -40,8 +40,8 @@ void TBitmap::Adopt(QImage image)
     FinishDrawing();
     if (!image.isNull() && image.format() != FormatFor(image))
         image = image.convertToFormat(FormatFor(image));
-    // Assigning keeps image_ at the same address, which the canvas paints on.
-    image_ = std::move(image);
+    // Assigning keeps FImage at the same address, which the canvas paints on.
+    FImage = std::move(image);
 }
 
 void TBitmap::SetSize(int width, int height)
@@ -49,10 +49,10 @@ void TBitmap::SetSize(int width, int height)
     if (width == Width() && height == Height())
         return;
     QImage resized = WhiteImage(width, height);
-    if (!resized.isNull() && !image_.isNull()) {
+    if (!resized.isNull() && !FImage.isNull()) {
         FinishDrawing();
         QPainter painter(&resized);
-        painter.drawImage(0, 0, image_);
+        painter.drawImage(0, 0, FImage);
     }
     Adopt(std::move(resized));
 }
@@ -83,15 +83,15 @@ void TBitmap::Assign(const TBitmap& source)
     if (&source == this)
         return;
     Adopt(source.Image());
-    transparent_ = source.transparent_;
-    transparentMode_ = source.transparentMode_;
-    transparentColor_ = source.transparentColor_;
+    FTransparent = source.FTransparent;
+    FTransparentMode = source.FTransparentMode;
+    FTransparentColor = source.FTransparentColor;
 }
 
 TColor TBitmap::TransparentColor() const
 {
-    if (transparentMode_ == tmFixed)
-        return transparentColor_;
+    if (FTransparentMode == tmFixed)
+        return FTransparentColor;
     const QImage& image = Image();
     if (image.isNull())
         return clWhite;
@@ -101,21 +101,21 @@ TColor TBitmap::TransparentColor() const
 
 void TBitmap::SetTransparentColor(TColor color)
 {
-    transparentColor_ = color;
-    transparentMode_ = tmFixed;
+    FTransparentColor = color;
+    FTransparentMode = tmFixed;
 }
 
 TCanvas& TBitmap::Canvas()
 {
-    if (!canvas_)
-        canvas_ = std::make_unique<TCanvas>(&image_);
-    return *canvas_;
+    if (!FCanvas)
+        FCanvas = std::make_unique<TCanvas>(&FImage);
+    return *FCanvas;
 }
 
 const QImage& TBitmap::Image() const
 {
     FinishDrawing();
-    return image_;
+    return FImage;
 }
 
 void TBitmap::SetImage(const QImage& image)
@@ -126,7 +126,7 @@ void TBitmap::SetImage(const QImage& image)
 QImage TBitmap::ImageToDraw() const
 {
     const QImage& image = Image();
-    if (!transparent_ || image.isNull())
+    if (!FTransparent || image.isNull())
         return image;
     const QRgb key = ToQColor(TransparentColor()).rgb() & RGB_MASK;
     QImage masked = image.convertToFormat(QImage::Format_ARGB32);

@@ -22,13 +22,13 @@ public:
     TBitmap(int width, int height);
     ~TBitmap() override;
 
-    int Width() const { return image_.width(); }
-    int Height() const { return image_.height(); }
+    int Width() const { return FImage.width(); }
+    int Height() const { return FImage.height(); }
     void SetWidth(int width) { SetSize(width, Height()); }
     void SetHeight(int height) { SetSize(Width(), height); }
     // Keeps the top-left part of the picture; new pixels are white.
     void SetSize(int width, int height);
-    bool Empty() const { return image_.isNull(); }
+    bool Empty() const { return FImage.isNull(); }
 
     // Accepts Qt resource paths (":/icons/x.png") as well as files.
     bool LoadFromFile(const QString& fileName);
@@ -37,10 +37,10 @@ public:
     bool SaveToFile(const QString& fileName) const;
     void Assign(const TBitmap& source);
 
-    bool Transparent() const { return transparent_; }
-    void SetTransparent(bool transparent) { transparent_ = transparent; }
-    TTransparentMode TransparentMode() const { return transparentMode_; }
-    void SetTransparentMode(TTransparentMode mode) { transparentMode_ = mode; }
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool transparent) { FTransparent = transparent; }
+    TTransparentMode TransparentMode() const { return FTransparentMode; }
+    void SetTransparentMode(TTransparentMode mode) { FTransparentMode = mode; }
     // tmAuto: the bottom-left pixel's colour; tmFixed: the one set.
     TColor TransparentColor() const;
     // Also switches to tmFixed.
@@ -62,9 +62,9 @@ private:
     void FinishDrawing() const;
     void Adopt(QImage image);
 
-    QImage image_;
-    std::unique_ptr<TCanvas> canvas_;  // paints on image_
-    bool transparent_ = false;
-    TTransparentMode transparentMode_ = tmAuto;
-    TColor transparentColor_ = clWhite;
+    QImage FImage;
+    std::unique_ptr<TCanvas> FCanvas;  // paints on FImage
+    bool FTransparent = false;
+    TTransparentMode FTransparentMode = tmAuto;
+    TColor FTransparentColor = clWhite;
 };

@@ -170,7 +170,7 @@ bool IsNullImage(const QPaintDevice* device)
 
 // ---- TCanvasSaver
 
-TCanvasSaver::TCanvasSaver(TCanvas& canvas) : canvas_(&canvas), state_(canvas.State()) {}
+TCanvasSaver::TCanvasSaver(TCanvas& canvas) : FCanvas(&canvas), FState(canvas.State()) {}
 
 TCanvasSaver::~TCanvasSaver()
 {
@@ -179,64 +179,64 @@ TCanvasSaver::~TCanvasSaver()
 
 void TCanvasSaver::Restore()
 {
-    if (canvas_)
-        canvas_->SetState(state_);
-    canvas_ = nullptr;
+    if (FCanvas)
+        FCanvas->SetState(FState);
+    FCanvas = nullptr;
 }
 
 // ---- TCanvas
 
-TCanvas::TCanvas(QPaintDevice* device) : device_(device)
+TCanvas::TCanvas(QPaintDevice* device) : FDevice(device)
 {
-    font_.SetPixelsPerInch(PixelsPerInch());
+    FFont.SetPixelsPerInch(PixelsPerInch());
 }
 
-TCanvas::TCanvas(QPainter* painter) : device_(painter->device()), painter_(painter), borrowed_(true)
+TCanvas::TCanvas(QPainter* painter) : FDevice(painter->device()), FPainter(painter), FBorrowed(true)
 {
-    painter_->save();
-    if (painter_->hasClipping())
-        borrowedClip_ = painter_->clipRegion();
-    font_.SetPixelsPerInch(PixelsPerInch());
+    FPainter->save();
+    if (FPainter->hasClipping())
+        FBorrowedClip = FPainter->clipRegion();
+    FFont.SetPixelsPerInch(PixelsPerInch());
 }
 
 TCanvas::~TCanvas()
 {
-    if (borrowed_)
-        painter_->restore();
+    if (FBorrowed)
+        FPainter->restore();
     else
         Release();
 }
 
 QPainter* TCanvas::Begin()
 {
-    if (painter_)
-        return painter_;
-    if (!device_ || IsNullImage(device_))
+    if (FPainter)
+        return FPainter;
+    if (!FDevice || IsNullImage(FDevice))
         return nullptr;
-    if (!ownPainter_)
-        ownPainter_ = std::make_unique<QPainter>();
-    if (!ownPainter_->begin(device_))
+    if (!FOwnPainter)
+        FOwnPainter = std::make_unique<QPainter>();
+    if (!FOwnPainter->begin(FDevice))
         return nullptr;
-    painter_ = ownPainter_.get();
+    FPainter = FOwnPainter.get();
     ApplyClip();
-    return painter_;
+    return FPainter;
 }
 
 void TCanvas::Release()
 {
-    if (borrowed_ || !painter_)
+    if (FBorrowed || !FPainter)
         return;
-    painter_->end();
-    painter_ = nullptr;
+    FPainter->end();
+    FPainter = nullptr;
 }
 
 QPainter& TCanvas::Painter()
 {
     if (QPainter* painter = Begin())
         return *painter;
-    if (!ownPainter_)
-        ownPainter_ = std::make_unique<QPainter>();
-    return *ownPainter_;
+    if (!FOwnPainter)
+        FOwnPainter = std::make_unique<QPainter>();
+    return *FOwnPainter;
 }
 
 bool TCanvas::IsRaster()
@@ -263,7 +263,7 @@ qreal TCanvas::PatternScale()
 
 int TCanvas::PixelsPerInch() const
 {
-    const int ppi = device_ ? device_->logicalDpiY() : 0;
+    const int ppi = FDevice ? FDevice->logicalDpiY() : 0;
     return ppi > 0 ? ppi : canvas_detail::kScreenPpi;
 }
 
@@ -272,28 +272,28 @@ int TCanvas::PixelsPerInch() const
 TCanvasState TCanvas::State() const
 {
     TCanvasState state;
-    state.PenColor = pen_.Color();
-    state.PenWidth = pen_.Width();
-    state.PenStyle = pen_.Style();
-    state.BrushColor = brush_.Color();
-    state.BrushStyle = brush_.Style();
-    state.Font = font_.Data();
-    state.Clip = clip_;
-    state.PenPos = penPos_;
+    state.PenColor = FPen.Color();
+    state.PenWidth = FPen.Width();
+    state.PenStyle = FPen.Style();
+    state.BrushColor = FBrush.Color();
+    state.BrushStyle = FBrush.Style();
+    state.Font = FFont.Data();
+    state.Clip = FClip;
+    state.PenPos = FPenPos;
     return state;
 }
 
 void TCanvas::SetState(const TCanvasState& state)
 {
-    pen_.SetColor(state.PenColor);
-    pen_.SetWidth(state.PenWidth);
-    pen_.SetStyle(state.PenStyle);
-    brush_.SetColor(state.BrushColor);
-    brush_.SetStyle(state.BrushStyle);
-    font_.SetData(state.Font);
-    penPos_ = state.PenPos;
-    if (clip_ != state.Clip) {
-        clip_ = state.Clip;
+    FPen.SetColor(state.PenColor);
+    FPen.SetWidth(state.PenWidth);
+    FPen.SetStyle(state.PenStyle);
+    FBrush.SetColor(state.BrushColor);
+    FBrush.SetStyle(state.BrushStyle);
+    FFont.SetData(state.Font);
+    FPenPos = state.PenPos;
+    if (FClip != state.Clip) {
+        FClip = state.Clip;
         ApplyClip();
     }
 }
@@ -302,16 +302,16 @@ void TCanvas::SetState(const TCanvasState& state)
 
 std::optional<QRegion> TCanvas::BaseClip() const
 {
-    return borrowedClip_;
+    return FBorrowedClip;
 }
 
 QRect TCanvas::DeviceRect() const
 {
-    if (!device_)
+    if (!FDevice)
         return {};
-    const QRect pixels(0, 0, device_->width(), device_->height());
-    if (borrowed_ && painter_)
-        return painter_->worldTransform().inverted().mapRect(pixels);
+    const QRect pixels(0, 0, FDevice->width(), FDevice->height());
+    if (FBorrowed && FPainter)
+        return FPainter->worldTransform().inverted().mapRect(pixels);
     return pixels;
 }
 
@@ -319,15 +319,15 @@ QRect TCanvas::DeviceRect() const
 // the area that a borrowed painter was already limited to.
 void TCanvas::ApplyClip()
 {
-    if (!painter_)
+    if (!FPainter)
         return;
     const std::optional<QRegion> base = BaseClip();
-    if (clip_)
-        painter_->setClipRegion(base ? base->intersected(*clip_) : *clip_);
+    if (FClip)
+        FPainter->setClipRegion(base ? base->intersected(*FClip) : *FClip);
     else if (base)
-        painter_->setClipRegion(*base);
+        FPainter->setClipRegion(*base);
     else
-        painter_->setClipping(false);
+        FPainter->setClipping(false);
 }
 
 QRect TCanvas::ClipRect() const
@@ -335,33 +335,33 @@ QRect TCanvas::ClipRect() const
     QRect box = DeviceRect();
     if (const std::optional<QRegion> base = BaseClip())
         box &= base->boundingRect();
-    if (clip_)
-        box &= clip_->boundingRect();
+    if (FClip)
+        box &= FClip->boundingRect();
     return box;
 }
 
 void TCanvas::SetClipRect(const QRect& rect)
 {
-    clip_ = QRegion(rect.normalized());
+    FClip = QRegion(rect.normalized());
     ApplyClip();
 }
 
 void TCanvas::SetClipRegion(const TRegion& region)
 {
-    clip_ = region.ToQRegion();
+    FClip = region.ToQRegion();
     ApplyClip();
 }
 
 void TCanvas::IntersectClipRect(const QRect& rect)
 {
     const QRegion add(rect.normalized());
-    clip_ = clip_ ? clip_->intersected(add) : add;
+    FClip = FClip ? FClip->intersected(add) : add;
     ApplyClip();
 }
 
 void TCanvas::ResetClip()
 {
-    clip_.reset();
+    FClip.reset();
     ApplyClip();
 }
 
@@ -369,24 +369,24 @@ void TCanvas::ResetClip()
 
 void TCanvas::LineTo(int x, int y)
 {
-    const QPoint from = penPos_;
-    penPos_ = QPoint(x, y);
+    const QPoint from = FPenPos;
+    FPenPos = QPoint(x, y);
     QPainter* painter = Begin();
-    if (!painter || from == penPos_ || pen_.Style() == psClear)
+    if (!painter || from == FPenPos || FPen.Style() == psClear)
         return;
     Prepare(*painter);
-    painter->setPen(ToQPen(pen_, PatternScale()));
-    painter->drawLine(from, pen_.Width() <= 1 ? BeforeEnd(from, penPos_) : penPos_);
+    painter->setPen(ToQPen(FPen, PatternScale()));
+    painter->drawLine(from, FPen.Width() <= 1 ? BeforeEnd(from, FPenPos) : FPenPos);
 }
 
 void TCanvas::Polyline(const QPolygon& points)
 {
     QPainter* painter = Begin();
-    if (!painter || points.size() < 2 || pen_.Style() == psClear)
+    if (!painter || points.size() < 2 || FPen.Style() == psClear)
         return;
     Prepare(*painter);
-    painter->setPen(ToQPen(pen_, PatternScale()));
-    if (pen_.Width() > 1) {
+    painter->setPen(ToQPen(FPen, PatternScale()));
+    if (FPen.Width() > 1) {
         painter->drawPolyline(points);
         return;
     }
@@ -400,16 +400,16 @@ void TCanvas::Polyline(const QPolygon& points)
 
 void TCanvas::FillBox(QPainter& painter, const QRect& rect)
 {
-    if (brush_.Style() == bsClear || rect.isEmpty())
+    if (FBrush.Style() == bsClear || rect.isEmpty())
         return;
-    if (IsHatch(brush_.Style()) && !IsRaster()) {
+    if (IsHatch(FBrush.Style()) && !IsRaster()) {
         QPainterPath path;
         path.addRect(rect);
-        StrokeHatch(painter, path, brush_.Style(), ToQColor(brush_.Color()), PatternScale());
+        StrokeHatch(painter, path, FBrush.Style(), ToQColor(FBrush.Color()), PatternScale());
         return;
     }
     painter.setBrushOrigin(0, 0);
-    painter.fillRect(rect, QBrush(ToQColor(brush_.Color()), ToQtBrushStyle(brush_.Style())));
+    painter.fillRect(rect, QBrush(ToQColor(FBrush.Color()), ToQtBrushStyle(FBrush.Style())));
 }
 
 // Fills with the brush and outlines with the pen, the hatch-as-lines
@@ -417,15 +417,15 @@ void TCanvas::FillBox(QPainter& painter, const QRect& rect)
 // calls: their pixels match the old ones where a general path's do not.
 void TCanvas::FillShape(QPainter& painter, const QPainterPath& area, const std::function<void(QPainter&)>& draw)
 {
-    const bool hatchAsLines = IsHatch(brush_.Style()) && !IsRaster();
+    const bool hatchAsLines = IsHatch(FBrush.Style()) && !IsRaster();
     if (hatchAsLines)
-        StrokeHatch(painter, area, brush_.Style(), ToQColor(brush_.Color()), PatternScale());
-    painter.setPen(ToQPen(pen_, PatternScale()));
-    if (hatchAsLines || brush_.Style() == bsClear) {
+        StrokeHatch(painter, area, FBrush.Style(), ToQColor(FBrush.Color()), PatternScale());
+    painter.setPen(ToQPen(FPen, PatternScale()));
+    if (hatchAsLines || FBrush.Style() == bsClear) {
         painter.setBrush(Qt::NoBrush);
     } else {
         painter.setBrushOrigin(0, 0);
-        painter.setBrush(QBrush(ToQColor(brush_.Color()), ToQtBrushStyle(brush_.Style())));
+        painter.setBrush(QBrush(ToQColor(FBrush.Color()), ToQtBrushStyle(FBrush.Style())));
     }
     draw(painter);
 }
@@ -457,11 +457,11 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
     // x2-1 and y2-1, and without a pen that edge stays empty.
     const QRect inside(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
     FillBox(*painter, inside);
-    if (pen_.Style() == psClear)
+    if (FPen.Style() == psClear)
         return;
-    const int width = pen_.Width();
+    const int width = FPen.Width();
     if (width <= 1) {
-        painter->setPen(ToQPen(pen_, PatternScale()));
+        painter->setPen(ToQPen(FPen, PatternScale()));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(inside);
         return;
@@ -469,9 +469,9 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
     // Wide frames are filled as areas so their pixels are exact on every
     // device: inside the box for psInsideFrame, else centred on its edges.
     QRect outer = Rect(x1, y1, x2, y2);
-    if (pen_.Style() != psInsideFrame)
+    if (FPen.Style() != psInsideFrame)
         outer.adjust(-width / 2, -width / 2, (width - 1) / 2, (width - 1) / 2);
-    const QColor color = ToQColor(pen_.Color());
+    const QColor color = ToQColor(FPen.Color());
     for (const QRect& part : FrameRegion(outer, width))
         painter->fillRect(part, color);
 }
@@ -493,7 +493,7 @@ void TCanvas::FillRect(const QRect& rect)
 void TCanvas::FrameRect(const QRect& rect)
 {
     QPainter* painter = Begin();
-    if (!painter || brush_.Style() == bsClear)
+    if (!painter || FBrush.Style() == bsClear)
         return;
     Prepare(*painter);
     for (const QRect& part : FrameRegion(rect.normalized(), 1))
@@ -512,7 +512,7 @@ void TCanvas::Ellipse(const QRect& rect)
     if (!painter || box.isEmpty())
         return;
     Prepare(*painter);
-    const QRectF shape = ShapeBox(box, pen_);
+    const QRectF shape = ShapeBox(box, FPen);
     QPainterPath area;
     area.addEllipse(shape);
     FillShape(*painter, area, [&shape](QPainter& p) { p.drawEllipse(shape); });
@@ -525,7 +525,7 @@ void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cor
     if (!painter || box.isEmpty())
         return;
     Prepare(*painter);
-    const QRectF shape = ShapeBox(box, pen_);
+    const QRectF shape = ShapeBox(box, FPen);
     const qreal rx = cornerWidth / 2.0;
     const qreal ry = cornerHeight / 2.0;
     QPainterPath area;
@@ -590,9 +590,9 @@ void TCanvas::StretchDraw(const QRect& rect, const TBitmap& bitmap)
 
 TColor TCanvas::Pixels(int x, int y) const
 {
-    if (!device_ || device_->devType() != QInternal::Image)
+    if (!FDevice || FDevice->devType() != QInternal::Image)
         return clNone;
-    const auto* image = static_cast<const QImage*>(device_);
+    const auto* image = static_cast<const QImage*>(FDevice);
     if (!image->valid(x, y))
         return clNone;
     const QRgb pixel = image->pixel(x, y);

@@ -52,8 +52,8 @@ public:
     void Restore();
 
 private:
-    TCanvas* canvas_;
-    TCanvasState state_;
+    TCanvas* FCanvas;
+    TCanvasState FState;
 };
 
 class TCanvas : public TObject {
@@ -67,19 +67,19 @@ public:
     explicit TCanvas(QPainter* painter);
     ~TCanvas() override;
 
-    TPen& Pen() { return pen_; }
-    TBrush& Brush() { return brush_; }
-    TFont& Font() { return font_; }
-    const TPen& Pen() const { return pen_; }
-    const TBrush& Brush() const { return brush_; }
-    const TFont& Font() const { return font_; }
-    void SetPen(const TPen& pen) { pen_.Assign(pen); }
-    void SetBrush(const TBrush& brush) { brush_.Assign(brush); }
-    void SetFont(const TFont& font) { font_.Assign(font); }
+    TPen& Pen() { return FPen; }
+    TBrush& Brush() { return FBrush; }
+    TFont& Font() { return FFont; }
+    const TPen& Pen() const { return FPen; }
+    const TBrush& Brush() const { return FBrush; }
+    const TFont& Font() const { return FFont; }
+    void SetPen(const TPen& pen) { FPen.Assign(pen); }
+    void SetBrush(const TBrush& brush) { FBrush.Assign(brush); }
+    void SetFont(const TFont& font) { FFont.Assign(font); }
 
-    QPoint PenPos() const { return penPos_; }
-    void SetPenPos(const QPoint& pos) { penPos_ = pos; }
-    void MoveTo(int x, int y) { penPos_ = QPoint(x, y); }
+    QPoint PenPos() const { return FPenPos; }
+    void SetPenPos(const QPoint& pos) { FPenPos = pos; }
+    void MoveTo(int x, int y) { FPenPos = QPoint(x, y); }
     // Draws from the pen position up to, not including, (x, y) and moves there.
     void LineTo(int x, int y);
     // Connected lines; the last point is not drawn; the pen position stays.
@@ -122,7 +122,7 @@ public:
     void SetClipRegion(const TRegion& region);
     void IntersectClipRect(const QRect& rect);
     void ResetClip();
-    bool HasClip() const { return clip_.has_value(); }
+    bool HasClip() const { return FClip.has_value(); }
 
     void Draw(int x, int y, const TBitmap& bitmap);
     void StretchDraw(const QRect& rect, const TBitmap& bitmap);
@@ -134,7 +134,7 @@ public:
     // The device's logical resolution: 96 for a QImage, the printer's for a
     // PDF printer. Font sizes in points convert with it.
     int PixelsPerInch() const;
-    QPaintDevice* Device() const { return device_; }
+    QPaintDevice* Device() const { return FDevice; }
     // True when the device keeps pixels (image, widget) rather than shapes.
     bool IsRaster();
     // The painter, begun if need be, for what the canvas does not offer.
@@ -160,18 +160,18 @@ private:
     void FillBox(QPainter& painter, const QRect& rect);
     void DrawText(int x, int y, int orientation, const QString& text, const QRect* clipTo);
 
-    QPaintDevice* device_ = nullptr;
-    std::unique_ptr<QPainter> ownPainter_;
-    QPainter* painter_ = nullptr;  // the active painter, own or borrowed
-    bool borrowed_ = false;
-    std::optional<QRegion> borrowedClip_;  // a borrowed painter's clip at hand-over
+    QPaintDevice* FDevice = nullptr;
+    std::unique_ptr<QPainter> FOwnPainter;
+    QPainter* FPainter = nullptr;  // the active painter, own or borrowed
+    bool FBorrowed = false;
+    std::optional<QRegion> FBorrowedClip;  // a borrowed painter's clip at hand-over
 
-    TPen pen_;
-    TBrush brush_;
-    TFont font_;
-    QPoint penPos_;
-    std::optional<QRegion> clip_;
+    TPen FPen;
+    TBrush FBrush;
+    TFont FFont;
+    QPoint FPenPos;
+    std::optional<QRegion> FClip;
 
     struct FontCache;
-    mutable std::unique_ptr<FontCache> fontCache_;
+    mutable std::unique_ptr<FontCache> FFontCache;
 };

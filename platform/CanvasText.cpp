@@ -68,19 +68,19 @@ QFont MakeQFont(const TFont& source, QPaintDevice* device)
 
 const QFont& TCanvas::QtFont() const
 {
-    const int ppi = font_.PixelsPerInch();
-    if (!fontCache_ || fontCache_->generation != font_.Generation() || fontCache_->pixelsPerInch != ppi) {
-        const QFont font = MakeQFont(font_, device_);
-        fontCache_ = std::make_unique<FontCache>(
-            FontCache{font_.Generation(), ppi, font, QFontMetrics(font, device_)});
+    const int ppi = FFont.PixelsPerInch();
+    if (!FFontCache || FFontCache->generation != FFont.Generation() || FFontCache->pixelsPerInch != ppi) {
+        const QFont font = MakeQFont(FFont, FDevice);
+        FFontCache = std::make_unique<FontCache>(
+            FontCache{FFont.Generation(), ppi, font, QFontMetrics(font, FDevice)});
     }
-    return fontCache_->font;
+    return FFontCache->font;
 }
 
 const QFontMetrics& TCanvas::Metrics() const
 {
     QtFont();
-    return fontCache_->metrics;
+    return FFontCache->metrics;
 }
 
 int TCanvas::TextWidth(const QString& text) const
@@ -112,8 +112,8 @@ void TCanvas::DrawText(int x, int y, int orientation, const QString& text, const
     const QFontMetrics& metrics = Metrics();
     // Only a solid brush makes the background opaque; hatched and clear
     // brushes leave it as it is.
-    const bool opaque = brush_.Style() == bsSolid;
-    const QColor background = ToQColor(brush_.Color());
+    const bool opaque = FBrush.Style() == bsSolid;
+    const QColor background = ToQColor(FBrush.Color());
     painter->save();
     if (clipTo) {
         painter->setClipRect(*clipTo, Qt::IntersectClip);
@@ -127,28 +127,28 @@ void TCanvas::DrawText(int x, int y, int orientation, const QString& text, const
         painter->fillRect(QRect(0, 0, metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent()),
                           background);
     painter->setFont(QtFont());
-    painter->setPen(ToQColor(font_.Color()));
+    painter->setPen(ToQColor(FFont.Color()));
     painter->drawText(QPoint(0, metrics.ascent()), text);
     painter->restore();
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text)
 {
-    DrawText(x, y, font_.Orientation(), text, nullptr);
+    DrawText(x, y, FFont.Orientation(), text, nullptr);
     QTransform turn;
-    turn.rotate(ClockwiseDegrees(font_.Orientation()));
-    penPos_ = QPoint(x, y) + turn.map(QPointF(TextWidth(text), 0)).toPoint();
+    turn.rotate(ClockwiseDegrees(FFont.Orientation()));
+    FPenPos = QPoint(x, y) + turn.map(QPointF(TextWidth(text), 0)).toPoint();
 }
 
 void TCanvas::TextOutAngle(int x, int y, int tenthsOfDegree, const QString& text)
 {
-    const int saved = font_.Orientation();
-    font_.SetOrientation(tenthsOfDegree);
+    const int saved = FFont.Orientation();
+    FFont.SetOrientation(tenthsOfDegree);
     TextOut(x, y, text);
-    font_.SetOrientation(saved);
+    FFont.SetOrientation(saved);
 }
 
 void TCanvas::TextRect(const QRect& rect, int x, int y, const QString& text)
 {
-    DrawText(x, y, font_.Orientation(), text, &rect);
+    DrawText(x, y, FFont.Orientation(), text, &rect);
 }

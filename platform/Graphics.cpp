@@ -26,36 +26,36 @@ void TGraphicsObject::Changed()
 
 void TPen::SetColor(TColor color)
 {
-    if (color_ == color)
+    if (FColor == color)
         return;
-    color_ = color;
+    FColor = color;
     Changed();
 }
 
 void TPen::SetWidth(int width)
 {
     width = std::max(width, 0);
-    if (width_ == width)
+    if (FWidth == width)
         return;
-    width_ = width;
+    FWidth = width;
     Changed();
 }
 
 void TPen::SetStyle(TPenStyle style)
 {
-    if (style_ == style)
+    if (FStyle == style)
         return;
-    style_ = style;
+    FStyle = style;
     Changed();
 }
 
 void TPen::Assign(const TPen& source)
 {
-    if (color_ == source.color_ && width_ == source.width_ && style_ == source.style_)
+    if (FColor == source.FColor && FWidth == source.FWidth && FStyle == source.FStyle)
         return;
-    color_ = source.color_;
-    width_ = source.width_;
-    style_ = source.style_;
+    FColor = source.FColor;
+    FWidth = source.FWidth;
+    FStyle = source.FStyle;
     Changed();
 }
 
@@ -63,26 +63,26 @@ void TPen::Assign(const TPen& source)
 
 void TBrush::SetColor(TColor color)
 {
-    if (color_ == color)
+    if (FColor == color)
         return;
-    color_ = color;
+    FColor = color;
     Changed();
 }
 
 void TBrush::SetStyle(TBrushStyle style)
 {
-    if (style_ == style)
+    if (FStyle == style)
         return;
-    style_ = style;
+    FStyle = style;
     Changed();
 }
 
 void TBrush::Assign(const TBrush& source)
 {
-    if (color_ == source.color_ && style_ == source.style_)
+    if (FColor == source.FColor && FStyle == source.FStyle)
         return;
-    color_ = source.color_;
-    style_ = source.style_;
+    FColor = source.FColor;
+    FStyle = source.FStyle;
     Changed();
 }
 
@@ -90,79 +90,79 @@ void TBrush::Assign(const TBrush& source)
 
 void TFont::Modify()
 {
-    ++generation_;
+    ++FGeneration;
     Changed();
 }
 
 void TFont::SetName(const QString& name)
 {
-    if (data_.Name == name)
+    if (FData.Name == name)
         return;
-    data_.Name = name;
+    FData.Name = name;
     Modify();
 }
 
 void TFont::SetHeight(int height)
 {
-    if (data_.Height == height)
+    if (FData.Height == height)
         return;
-    data_.Height = height;
+    FData.Height = height;
     Modify();
 }
 
 int TFont::Size() const
 {
-    return -MulDiv(data_.Height, 72, pixelsPerInch_);
+    return -MulDiv(FData.Height, 72, FPixelsPerInch);
 }
 
 void TFont::SetSize(int points)
 {
-    SetHeight(-MulDiv(points, pixelsPerInch_, 72));
+    SetHeight(-MulDiv(points, FPixelsPerInch, 72));
 }
 
 void TFont::SetColor(TColor color)
 {
-    if (data_.Color == color)
+    if (FData.Color == color)
         return;
-    data_.Color = color;
+    FData.Color = color;
     Modify();
 }
 
 void TFont::SetStyle(TFontStyles style)
 {
-    if (data_.Style == style)
+    if (FData.Style == style)
         return;
-    data_.Style = style;
+    FData.Style = style;
     Modify();
 }
 
 void TFont::SetPitch(TFontPitch pitch)
 {
-    if (data_.Pitch == pitch)
+    if (FData.Pitch == pitch)
         return;
-    data_.Pitch = pitch;
+    FData.Pitch = pitch;
     Modify();
 }
 
 void TFont::SetOrientation(int tenthsOfDegree)
 {
-    if (data_.Orientation == tenthsOfDegree)
+    if (FData.Orientation == tenthsOfDegree)
         return;
-    data_.Orientation = tenthsOfDegree;
+    FData.Orientation = tenthsOfDegree;
     Modify();
 }
 
 void TFont::SetPixelsPerInch(int ppi)
 {
     if (ppi > 0)
-        pixelsPerInch_ = ppi;
+        FPixelsPerInch = ppi;
 }
 
 void TFont::SetData(const TFontData& data)
 {
-    if (data_ == data)
+    if (FData == data)
         return;
-    data_ = data;
+    FData = data;
     Modify();
 }
 
@@ -170,9 +170,9 @@ void TFont::Assign(const TFont& source)
 {
     if (&source == this)
         return;
-    TFontData data = source.data_;
-    if (source.pixelsPerInch_ != pixelsPerInch_)
-        data.Height = -MulDiv(source.Size(), pixelsPerInch_, 72);
+    TFontData data = source.FData;
+    if (source.FPixelsPerInch != FPixelsPerInch)
+        data.Height = -MulDiv(source.Size(), FPixelsPerInch, 72);
     SetData(data);
 }
 
@@ -196,9 +196,9 @@ TRegion TRegion::Polygon(const QPolygon& points)
 void TRegion::Combine(const TRegion& a, const TRegion& b, TRegionOp op)
 {
     switch (op) {
-    case rgnAnd: region_ = a.region_.intersected(b.region_); break;
-    case rgnOr: region_ = a.region_.united(b.region_); break;
-    case rgnDiff: region_ = a.region_.subtracted(b.region_); break;
-    case rgnXor: region_ = a.region_.xored(b.region_); break;
+    case rgnAnd: FRegion = a.FRegion.intersected(b.FRegion); break;
+    case rgnOr: FRegion = a.FRegion.united(b.FRegion); break;
+    case rgnDiff: FRegion = a.FRegion.subtracted(b.FRegion); break;
+    case rgnXor: FRegion = a.FRegion.xored(b.FRegion); break;
     }
 }

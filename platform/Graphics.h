@@ -38,20 +38,20 @@ enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psIns
 
 class TPen : public TGraphicsObject {
 public:
-    TColor Color() const { return color_; }
+    TColor Color() const { return FColor; }
     void SetColor(TColor color);
     // 0 and 1 both mean one device pixel, whatever the device's resolution.
-    int Width() const { return width_; }
+    int Width() const { return FWidth; }
     void SetWidth(int width);
-    TPenStyle Style() const { return style_; }
+    TPenStyle Style() const { return FStyle; }
     void SetStyle(TPenStyle style);
 
     void Assign(const TPen& source);
 
 private:
-    TColor color_ = clBlack;
-    int width_ = 1;
-    TPenStyle style_ = psSolid;
+    TColor FColor = clBlack;
+    int FWidth = 1;
+    TPenStyle FStyle = psSolid;
 };
 
 enum TBrushStyle {
@@ -60,16 +60,16 @@ enum TBrushStyle {
 
 class TBrush : public TGraphicsObject {
 public:
-    TColor Color() const { return color_; }
+    TColor Color() const { return FColor; }
     void SetColor(TColor color);
-    TBrushStyle Style() const { return style_; }
+    TBrushStyle Style() const { return FStyle; }
     void SetStyle(TBrushStyle style);
 
     void Assign(const TBrush& source);
 
 private:
-    TColor color_ = clWhite;
-    TBrushStyle style_ = bsSolid;
+    TColor FColor = clWhite;
+    TBrushStyle FStyle = bsSolid;
 };
 
 enum TFontStyle { fsBold = 0x1, fsItalic = 0x2, fsUnderline = 0x4, fsStrikeOut = 0x8 };
@@ -95,28 +95,28 @@ struct TFontData {
 
 class TFont : public TGraphicsObject {
 public:
-    const QString& Name() const { return data_.Name; }
+    const QString& Name() const { return FData.Name; }
     void SetName(const QString& name);
-    int Height() const { return data_.Height; }
+    int Height() const { return FData.Height; }
     void SetHeight(int height);
     // Points at PixelsPerInch(); negative when Height is a cell height.
     int Size() const;
     void SetSize(int points);
-    TColor Color() const { return data_.Color; }
+    TColor Color() const { return FData.Color; }
     void SetColor(TColor color);
-    TFontStyles Style() const { return data_.Style; }
+    TFontStyles Style() const { return FData.Style; }
     void SetStyle(TFontStyles style);
-    TFontPitch Pitch() const { return data_.Pitch; }
+    TFontPitch Pitch() const { return FData.Pitch; }
     void SetPitch(TFontPitch pitch);
-    int Orientation() const { return data_.Orientation; }
+    int Orientation() const { return FData.Orientation; }
     void SetOrientation(int tenthsOfDegree);
 
     // The resolution that Size converts with. A canvas sets its own font's to
     // the device's; changing it keeps Height.
-    int PixelsPerInch() const { return pixelsPerInch_; }
+    int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int ppi);
 
-    const TFontData& Data() const { return data_; }
+    const TFontData& Data() const { return FData; }
     void SetData(const TFontData& data);
 
     // Copies the source; across resolutions the point size is kept, so a
@@ -124,14 +124,14 @@ public:
     void Assign(const TFont& source);
 
     // Bumped on every change: lets a canvas cache what it derives from the font.
-    quint64 Generation() const { return generation_; }
+    quint64 Generation() const { return FGeneration; }
 
 private:
     void Modify();
 
-    TFontData data_;
-    int pixelsPerInch_ = 96;
-    quint64 generation_ = 0;
+    TFontData FData;
+    int FPixelsPerInch = 96;
+    quint64 FGeneration = 0;
 };
 
 enum TRegionOp { rgnAnd, rgnOr, rgnDiff, rgnXor };
@@ -141,8 +141,8 @@ enum TRegionOp { rgnAnd, rgnOr, rgnDiff, rgnXor };
 class TRegion {
 public:
     TRegion() = default;
-    explicit TRegion(const QRect& rect) : region_(rect.normalized()) {}
-    explicit TRegion(const QRegion& region) : region_(region) {}
+    explicit TRegion(const QRect& rect) : FRegion(rect.normalized()) {}
+    explicit TRegion(const QRegion& region) : FRegion(region) {}
     static TRegion FromRect(int left, int top, int right, int bottom);
     static TRegion Ellipse(const QRect& bounds);
     static TRegion Polygon(const QPolygon& points);
@@ -150,22 +150,22 @@ public:
     // Replaces this region with a combined with b (a or b may be this one).
     void Combine(const TRegion& a, const TRegion& b, TRegionOp op);
 
-    TRegion United(const TRegion& other) const { return TRegion(region_.united(other.region_)); }
-    TRegion Intersected(const TRegion& other) const { return TRegion(region_.intersected(other.region_)); }
-    TRegion Subtracted(const TRegion& other) const { return TRegion(region_.subtracted(other.region_)); }
-    TRegion Xored(const TRegion& other) const { return TRegion(region_.xored(other.region_)); }
-    void Offset(int dx, int dy) { region_.translate(dx, dy); }
+    TRegion United(const TRegion& other) const { return TRegion(FRegion.united(other.FRegion)); }
+    TRegion Intersected(const TRegion& other) const { return TRegion(FRegion.intersected(other.FRegion)); }
+    TRegion Subtracted(const TRegion& other) const { return TRegion(FRegion.subtracted(other.FRegion)); }
+    TRegion Xored(const TRegion& other) const { return TRegion(FRegion.xored(other.FRegion)); }
+    void Offset(int dx, int dy) { FRegion.translate(dx, dy); }
 
-    bool PtInRegion(int x, int y) const { return region_.contains(QPoint(x, y)); }
-    bool RectInRegion(const QRect& rect) const { return region_.intersects(rect); }
+    bool PtInRegion(int x, int y) const { return FRegion.contains(QPoint(x, y)); }
+    bool RectInRegion(const QRect& rect) const { return FRegion.intersects(rect); }
     // The smallest rectangle around the region; empty for an empty region.
-    QRect BoundingBox() const { return region_.boundingRect(); }
-    bool IsEmpty() const { return region_.isEmpty(); }
+    QRect BoundingBox() const { return FRegion.boundingRect(); }
+    bool IsEmpty() const { return FRegion.isEmpty(); }
 
-    const QRegion& ToQRegion() const { return region_; }
+    const QRegion& ToQRegion() const { return FRegion; }
 
-    friend bool operator==(const TRegion& a, const TRegion& b) { return a.region_ == b.region_; }
+    friend bool operator==(const TRegion& a, const TRegion& b) { return a.FRegion == b.FRegion; }
 
 private:
-    QRegion region_;
+    QRegion FRegion;
 };
