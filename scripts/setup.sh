@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ make cmake ninja-build ccache pkg-config git
+  # the committed source format, checked by the test script
+  clang-format
   # Qt 6: widgets, printing, SQL, multimedia
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
   # plugins that the Qt libraries only recommend

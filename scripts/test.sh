@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs all tests: first the
+# Sets up the machine, checks the sources' format, builds everything and
+# runs all tests: first the
 # normal build (unit, GUI and database tests), then the unit tests again in
 # a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 #   scripts/test.sh                 everything
@@ -13,6 +14,9 @@ cd "$root"
 start=$(date +%s)
 
 "$root/scripts/setup.sh"
+
+echo "== source format"
+"$root/scripts/format.sh" --check
 
 # Cache hits for any clone of the project, wherever it lies.
 export CCACHE_BASEDIR="$root"
