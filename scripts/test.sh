@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, checks the sources' format, builds everything and
-# runs all tests: first the
-# normal build (unit, GUI and database tests), then the unit tests again in
-# a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# runs all tests: first the normal build (unit, GUI and database tests),
+# then the unit tests again in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 #   scripts/test.sh                 everything
 #   KAMITRA_NO_SANITIZE=1 scripts/test.sh   skip the sanitizer build
 #   KAMITRA_NO_WINDOWS=1 scripts/test.sh    skip Tollbeck's Windows side
