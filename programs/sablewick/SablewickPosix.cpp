@@ -5,6 +5,7 @@
 
 #include "Sablewick.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -71,8 +73,9 @@ std::string UnitWord(const std::string& Text)
     return word + '"';
 }
 
-// Runs systemctl with these arguments (never through a shell) and waits.
-bool Systemctl(std::vector<std::string> Arguments)
+// Runs systemctl with these arguments (never through a shell) and waits;
+// its complaints go to our error output unless Quiet.
+bool Systemctl(std::vector<std::string> Arguments, bool Quiet = false)
 {
     if (!SystemManager())
         Arguments.insert(Arguments.begin(), "--user");
@@ -81,15 +84,36 @@ bool Systemctl(std::vector<std::string> Arguments)
     for (std::string& argument : Arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (Quiet)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "systemctl", nullptr, nullptr, argv.data(), environ) != 0)
+    const int error = posix_spawnp(&pid, "systemctl", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        if (!Quiet)
+            std::fprintf(stderr, "Sablewick: cannot run systemctl: %s\n", std::strerror(error));
         return false;
+    }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
             return false;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Has the manager read its unit files again. When it cannot, the files are
+// put back as they were, and the manager is asked once more (its failure
+// was said already) in case the first request was carried out after all.
+bool Reload(const std::function<void()>& Undo)
+{
+    if (Systemctl({"daemon-reload"}))
+        return true;
+    Undo();
+    Systemctl({"daemon-reload"}, true);
+    return false;
 }
 
 // Tells the manager how the service is doing (Type=notify).
@@ -136,28 +160,64 @@ int InstallService()
             << "Type=notify\n"
             << "ExecStart=" << UnitWord(self.string()) << "\n";
         if (!out.flush()) {
-            std::fprintf(stderr, "Sablewick: cannot write %s\n", temporary.c_str());
+            const int cause = errno;
+            out.close();
+            fs::remove(temporary, error);
+            std::fprintf(stderr, "Sablewick: cannot write %s: %s\n", temporary.c_str(), std::strerror(cause));
             return 1;
         }
     }
-    fs::rename(temporary, unitFile, error);
+    // A unit file already there is kept aside until the manager has read
+    // the new one, so a failed install leaves it as it was.
+    const fs::path previous = unitFile.string() + ".old";
+    const bool replaces = fs::exists(unitFile, error);
+    if (replaces)
+        fs::rename(unitFile, previous, error);
+    if (!error)
+        fs::rename(temporary, unitFile, error);
     if (error) {
+        std::fprintf(stderr, "Sablewick: cannot write %s: %s\n", unitFile.c_str(), error.message().c_str());
         fs::remove(temporary, error);
-        std::fprintf(stderr, "Sablewick: cannot write %s\n", unitFile.c_str());
+        if (replaces)
+            fs::rename(previous, unitFile, error);
         return 1;
     }
-    return Systemctl({"daemon-reload"}) ? 0 : 1;
+    const bool reloaded = Reload([&] {
+        if (replaces)
+            fs::rename(previous, unitFile, error);
+        else
+            fs::remove(unitFile, error);
+    });
+    if (!reloaded) {
+        std::fprintf(stderr, "Sablewick: the service manager could not read the service; it was not installed\n");
+        return 1;
+    }
+    if (replaces)
+        fs::remove(previous, error);
+    return 0;
 }
 
 int UninstallService()
 {
     std::error_code error;
     const fs::path unitFile = UnitFile();
-    if (unitFile.empty() || !fs::remove(unitFile, error)) {
+    if (unitFile.empty() || !fs::exists(unitFile, error)) {
         std::fprintf(stderr, "Sablewick: the service is not installed\n");
         return 1;
     }
-    return Systemctl({"daemon-reload"}) ? 0 : 1;
+    // Moved aside, not removed, until the manager has forgotten the service.
+    const fs::path removed = unitFile.string() + ".removed";
+    fs::rename(unitFile, removed, error);
+    if (error) {
+        std::fprintf(stderr, "Sablewick: cannot remove %s: %s\n", unitFile.c_str(), error.message().c_str());
+        return 1;
+    }
+    if (!Reload([&] { fs::rename(removed, unitFile, error); })) {
+        std::fprintf(stderr, "Sablewick: the service manager could not forget the service; it is still installed\n");
+        return 1;
+    }
+    fs::remove(removed, error);
+    return 0;
 }
 
 int RunService()

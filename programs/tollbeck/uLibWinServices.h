@@ -47,3 +47,7 @@ bool ListServiceDisplayNames(const std::u16string& Machine, unsigned ServiceType
 // Whether a Win32 service (own or shared process) is installed with this
 // display name, compared in upper case by the user's locale.
 bool IsServiceInstalled(const std::u16string& Machine, const std::u16string& DisplayName);
+// Whether the manager can be opened as the listing opens it. When it
+// cannot, a listing is empty, so IsServiceInstalled cannot tell "not
+// installed" from "not known"; Reason then says why, in a short text.
+bool CanReachServiceManager(const std::u16string& Machine, std::u16string& Reason);

@@ -7,6 +7,7 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -59,6 +60,11 @@ unsigned StateNumber(const QString& ActiveState)
     return svStateUnknown;
 }
 
+bool SystemManager()
+{
+    return qEnvironmentVariable("TOLLBECK_SERVICE_MANAGER") == QLatin1String("system");
+}
+
 QString SessionBusAddress()
 {
     const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
@@ -68,23 +74,39 @@ QString SessionBusAddress()
     return runtime.isEmpty() ? QString() : QLatin1String("unix:path=") + runtime + QLatin1String("/bus");
 }
 
+// Why the manager cannot be used: our words, then the bus's own.
+QString Because(const QString& What, const QString& Detail)
+{
+    return Detail.isEmpty() ? What : What + QLatin1String(" (") + Detail + QLatin1Char(')');
+}
+
 // A private connection to the manager, closed when it goes out of scope:
 // the counterpart of an open handle to the service manager.
 class TManager {
 public:
     explicit TManager(const std::u16string& Machine)
     {
-        if (!Machine.empty())
+        if (!Machine.empty()) {
+            FProblem = QStringLiteral("o systemd só atende esta máquina");
             return;
+        }
         static std::atomic<int> serial{0};
         FName = QStringLiteral("tollbeck-services-%1").arg(++serial);
-        if (qEnvironmentVariable("TOLLBECK_SERVICE_MANAGER") == QLatin1String("system")) {
+        if (SystemManager()) {
             FBus.emplace(QDBusConnection::connectToBus(QDBusConnection::SystemBus, FName));
         } else {
             const QString address = SessionBusAddress();
-            if (address.isEmpty())
+            if (address.isEmpty()) {
+                FProblem = QStringLiteral(
+                    "sem barramento de sessão do usuário (DBUS_SESSION_BUS_ADDRESS e XDG_RUNTIME_DIR não definidos)");
                 return;
+            }
             FBus.emplace(QDBusConnection::connectToBus(address, FName));
+        }
+        if (!FBus->isConnected()) {
+            FProblem = Because(SystemManager() ? QStringLiteral("barramento do sistema inacessível")
+                                               : QStringLiteral("barramento de sessão inacessível"),
+                               FBus->lastError().message());
         }
     }
     ~TManager()
@@ -99,8 +121,20 @@ public:
 
     bool Connected() const { return FBus && FBus->isConnected(); }
 
-    // Whether the manager itself answers on the bus.
-    bool Responds() { return Connected() && Property(kManagerPath, kManagerInterface, "Version").has_value(); }
+    // Whether the manager itself answers on the bus; if not, Problem() says why.
+    bool Responds()
+    {
+        if (!Connected())
+            return false;
+        if (Property(kManagerPath, kManagerInterface, QStringLiteral("Version")))
+            return true;
+        FProblem = Because(SystemManager() ? QStringLiteral("o systemd do sistema não responde")
+                                           : QStringLiteral("o systemd do usuário não responde"),
+                           FLastError);
+        return false;
+    }
+
+    const QString& Problem() const { return FProblem; }
 
     std::optional<QList<QVariant>> Call(const QString& Path, const QString& Interface, const QString& Method,
                                         const QList<QVariant>& Arguments = {})
@@ -110,8 +144,10 @@ public:
         QDBusMessage message = QDBusMessage::createMethodCall(kSystemd, Path, Interface, Method);
         message.setArguments(Arguments);
         const QDBusMessage reply = FBus->call(message);
-        if (reply.type() != QDBusMessage::ReplyMessage)
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            FLastError = reply.errorMessage();
             return std::nullopt;
+        }
         return reply.arguments();
     }
 
@@ -162,6 +198,8 @@ public:
 private:
     QString FName;
     std::optional<QDBusConnection> FBus;
+    QString FProblem;
+    QString FLastError;
 };
 
 // Sends a start or stop job and waits until the unit reaches Goal, or no
@@ -237,6 +275,15 @@ bool StopServiceAndWait(const std::u16string& Machine, const std::u16string& Ser
     if (state == svStateUnknown)
         return false;
     return ChangeAndWait(manager, name, *unit, QStringLiteral("StopUnit"), svStopped, svStopPending);
+}
+
+bool CanReachServiceManager(const std::u16string& Machine, std::u16string& Reason)
+{
+    TManager manager(Machine);
+    if (manager.Responds())
+        return true;
+    Reason = manager.Problem().toStdU16String();
+    return false;
 }
 
 bool ListServiceDisplayNames(const std::u16string& Machine, unsigned ServiceTypes, unsigned ServiceStates,

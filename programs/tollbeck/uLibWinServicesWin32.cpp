@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -29,6 +30,24 @@ std::u16string Utf16(const wchar_t* Text)
 const wchar_t* MachineArgument(const std::wstring& Machine)
 {
     return Machine.empty() ? nullptr : Machine.c_str();
+}
+
+// The system's own text for an error code, in the system's language.
+std::u16string SystemMessage(DWORD Error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, Error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::u16string message = length ? Utf16(text) : std::u16string();
+    LocalFree(text);
+    while (!message.empty() && (message.back() == u'\n' || message.back() == u'\r' || message.back() == u' '))
+        message.pop_back();
+    if (message.empty()) {
+        const std::string code = "erro " + std::to_string(Error);
+        message.assign(code.begin(), code.end());
+    }
+    return message;
 }
 
 // A service manager or service handle, closed when it goes out of scope.
@@ -122,6 +141,16 @@ bool StopServiceAndWait(const std::u16string& Machine, const std::u16string& Ser
             return ControlService(service, SERVICE_CONTROL_STOP, &status) != FALSE;
         },
         SERVICE_STOPPED);
+}
+
+bool CanReachServiceManager(const std::u16string& Machine, std::u16string& Reason)
+{
+    const std::wstring machine = Wide(Machine);
+    THandle manager(OpenSCManagerW(MachineArgument(machine), nullptr, SC_MANAGER_ALL_ACCESS));
+    if (manager)
+        return true;
+    Reason = SystemMessage(GetLastError());
+    return false;
 }
 
 bool ListServiceDisplayNames(const std::u16string& Machine, unsigned ServiceTypes, unsigned ServiceStates,

@@ -1,7 +1,6 @@
 #include "uPrincipal.h"
 
 #include "Dialogs.h"
-#include "Shell.h"
 #include "uLibWinServices.h"
 
 #include <QApplication>
@@ -12,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -29,6 +29,15 @@ const QString kProgramFile = QStringLiteral("Sablewick");
 
 // Service calls always go to this machine.
 const std::u16string kLocalMachine;
+
+// Rows of the window. The reason row has no height while it is empty, so
+// the window then keeps its usual size; a reason pushes the buttons down.
+constexpr int kClientWidth = 398;
+constexpr int kMargin = 8;
+constexpr int kButtonsTop = 60;
+constexpr int kButtonHeight = 25;
+constexpr int kBottomMargin = 6;
+constexpr int kRowGap = 6;
 
 }  // namespace
 
@@ -53,7 +62,8 @@ void TShape::paintEvent(QPaintEvent*)
 
 TServiceCalls TServiceCalls::Local()
 {
-    return TServiceCalls{::IsServiceInstalled, ::IsServiceRunning, ::StartServiceAndWait, ::StopServiceAndWait};
+    return TServiceCalls{::IsServiceInstalled, ::IsServiceRunning, ::StartServiceAndWait, ::StopServiceAndWait,
+                         ::CanReachServiceManager};
 }
 
 // Marks the window busy with a wait cursor for as long as it lives.
@@ -88,13 +98,41 @@ void TfrmPrincipal::WaitWithoutUserInput(int Milliseconds)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+TProgramRun TfrmPrincipal::RunWithoutUserInput(const QString& Program, const QStringList& Arguments)
+{
+    QProcess process;
+    process.setProgram(Program);
+    process.setArguments(Arguments);
+    // Its output is of no interest here; its complaints are shown.
+    process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(-1))
+        return {false, process.errorString()};
+    if (process.state() != QProcess::NotRunning) {
+        QEventLoop loop;
+        connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    TProgramRun run;
+    run.ErrorOutput = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    if (process.exitStatus() != QProcess::NormalExit) {
+        if (!run.ErrorOutput.isEmpty())
+            run.ErrorOutput += QLatin1Char('\n');
+        run.ErrorOutput += process.errorString();
+        return run;
+    }
+    run.Succeeded = process.exitCode() == 0;
+    return run;
+}
+
 void TfrmPrincipal::CreateComponents()
 {
     setWindowTitle(QStringLiteral("Tollbeck"));
     // A fixed single border with the system menu and minimize button only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(398, 91);
+    setFixedSize(kClientWidth, kButtonsTop + kButtonHeight + kBottomMargin);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     setFont(font);
@@ -112,17 +150,25 @@ void TfrmPrincipal::CreateComponents()
     Label1->adjustSize();
     Label3->adjustSize();
     const int valueLeft = std::max(Label1->geometry().right(), Label3->geometry().right()) + 8;
-    lblNomeServico = label("lblNomeServico", QString(), QRect(valueLeft, 12, width() - 8 - valueLeft, 16));
+    lblNomeServico =
+        label("lblNomeServico", QString(), QRect(valueLeft, 12, kClientWidth - kMargin - valueLeft, 16));
 
     shpStatus = new TShape(this);
     shpStatus->setObjectName(QStringLiteral("shpStatus"));
     shpStatus->setGeometry(valueLeft, 36, 16, 16);
     shpStatus->SetBrushColor(clRed);
 
+    // Under the light, in the values' column; as many lines as the reason needs.
+    lblMotivo = label("lblMotivo", QString(),
+                      QRect(valueLeft, shpStatus->geometry().bottom() + 1 + kRowGap,
+                            kClientWidth - kMargin - valueLeft, 0));
+    lblMotivo->setWordWrap(true);
+    lblMotivo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
     auto button = [this](const char* name, const QString& text, int left, void (TfrmPrincipal::*click)()) {
         auto* widget = new QPushButton(text, this);
         widget->setObjectName(QLatin1String(name));
-        widget->setGeometry(left, 60, 91, 25);
+        widget->setGeometry(left, kButtonsTop, 91, kButtonHeight);
         widget->setEnabled(false);
         connect(widget, &QPushButton::clicked, this, click);
         return widget;
@@ -139,6 +185,8 @@ void TfrmPrincipal::showEvent(QShowEvent* Event)
     // Restoring a minimized window is spontaneous; only a real show counts.
     if (Event->spontaneous())
         return;
+    // The state read first may give the window a reason row: centre after.
+    FormShow();
     if (!FCentred) {
         FCentred = true;
         if (const QScreen* screen = this->screen()) {
@@ -147,7 +195,6 @@ void TfrmPrincipal::showEvent(QShowEvent* Event)
             move(frame.topLeft());
         }
     }
-    FormShow();
 }
 
 void TfrmPrincipal::closeEvent(QCloseEvent* Event)
@@ -179,9 +226,17 @@ void TfrmPrincipal::RefreshState()
     const QFileInfo program(FArquivoServico);
     if (!program.exists()) {
         lblNomeServico->setText(QStringLiteral("Arquivo não localizado!"));
+        ShowMotivo({});
         return;
     }
     lblNomeServico->setText(program.fileName());
+    // Without a manager nothing can be known or done: no button, and why.
+    std::u16string reason;
+    if (!FServices.CanReachServiceManager(kLocalMachine, reason)) {
+        ShowMotivo(QStringLiteral("Gerenciador de serviços indisponível: ") + QString::fromStdU16String(reason));
+        return;
+    }
+    ShowMotivo({});
     if (FServices.IsServiceInstalled(kLocalMachine, FDescricaoServico.toStdU16String())) {
         btnDesinstalar->setEnabled(true);
         if (FServices.IsServiceRunning(kLocalMachine, FNomeServico.toStdU16String())) {
@@ -195,20 +250,39 @@ void TfrmPrincipal::RefreshState()
     }
 }
 
-void TfrmPrincipal::RunServiceProgram(const QString& Switch)
+void TfrmPrincipal::ShowMotivo(const QString& Text)
 {
-    TBusyGuard busy(*this);
-    // What the program does is seen in the state read after the pause.
-    Shell().StartProgram(FArquivoServico, {Switch});
-    FPause(PauseAfterProgramMs);
+    lblMotivo->setText(Text);
+    const int height = Text.isEmpty() ? 0 : lblMotivo->heightForWidth(lblMotivo->width());
+    lblMotivo->resize(lblMotivo->width(), height);
+    const int buttonsTop = height ? lblMotivo->y() + height + kRowGap : kButtonsTop;
+    for (QPushButton* button : {btnInstalar, btnIniciar, btnParar, btnDesinstalar})
+        button->move(button->x(), buttonsTop);
+    setFixedSize(kClientWidth, buttonsTop + kButtonHeight + kBottomMargin);
+}
+
+// The program is waited for and its exit code read; undoing what it did
+// half-way is its own job (it alone knows what it had done).
+void TfrmPrincipal::RunServiceProgram(const QString& Switch, const QString& Failure)
+{
+    TProgramRun run;
+    {
+        TBusyGuard busy(*this);
+        run = FRunProgram(FArquivoServico, {Switch});
+        FPause(PauseAfterProgramMs);
+    }
+    if (!run.Succeeded) {
+        const QString details = run.ErrorOutput.isEmpty() ? QString() : QLatin1String("\n\n") + run.ErrorOutput;
+        Dialogs().Warning(Failure + details, {}, this);
+    }
+    RefreshState();
 }
 
 void TfrmPrincipal::btnInstalarClick()
 {
     if (!Dialogs().Confirm(QStringLiteral("Deseja Realmente INSTALAR o Serviço?"), {}, this))
         return;
-    RunServiceProgram(QStringLiteral("/install"));
-    RefreshState();
+    RunServiceProgram(QStringLiteral("/install"), QStringLiteral("Falha ao instalar o serviço."));
 }
 
 void TfrmPrincipal::btnIniciarClick()
@@ -253,6 +327,5 @@ void TfrmPrincipal::btnDesinstalarClick()
                           {}, this);
         return;
     }
-    RunServiceProgram(QStringLiteral("/uninstall"));
-    RefreshState();
+    RunServiceProgram(QStringLiteral("/uninstall"), QStringLiteral("Falha ao desinstalar o serviço."));
 }

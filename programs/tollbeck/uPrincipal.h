@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <string>
@@ -30,12 +31,20 @@ private:
 // put doubles in their place.
 struct TServiceCalls {
     using TQuery = std::function<bool(const std::u16string& Machine, const std::u16string& Name)>;
+    using TReach = std::function<bool(const std::u16string& Machine, std::u16string& Reason)>;
     TQuery IsServiceInstalled;  // by display name
     TQuery IsServiceRunning;
     TQuery StartServiceAndWait;
     TQuery StopServiceAndWait;
+    TReach CanReachServiceManager;
 
     static TServiceCalls Local();
+};
+
+// How a program that the window ran to its end fared.
+struct TProgramRun {
+    bool Succeeded = false;  // ended by itself with exit code 0
+    QString ErrorOutput;     // what it wrote on its error output, or why it could not run
 };
 
 // Tollbeck's window: whether the sample service's program lies beside this
@@ -56,10 +65,15 @@ public:
     // Waits without freezing the desktop: the window repaints, but takes no
     // input until the time is up.
     static void WaitWithoutUserInput(int Milliseconds);
+    // Runs Program with Arguments (never through a shell) to its end, in the
+    // same way: the window repaints but takes no input meanwhile.
+    static TProgramRun RunWithoutUserInput(const QString& Program, const QStringList& Arguments);
 
     // Set before the window is shown.
     void SetServiceCalls(TServiceCalls Calls) { FServices = std::move(Calls); }
     void SetPause(std::function<void(int Milliseconds)> Pause) { FPause = std::move(Pause); }
+    using TProgramRunner = std::function<TProgramRun(const QString& Program, const QStringList& Arguments)>;
+    void SetProgramRunner(TProgramRunner Runner) { FRunProgram = std::move(Runner); }
     // Where the service's program is looked for; the program's own folder
     // unless set.
     void SetProgramFolder(const QString& Folder) { FProgramFolder = Folder; }
@@ -85,13 +99,15 @@ private:
     void btnIniciarClick();
     void btnPararClick();
     void btnDesinstalarClick();
-    void RunServiceProgram(const QString& Switch);
+    void RunServiceProgram(const QString& Switch, const QString& Failure);
+    void ShowMotivo(const QString& Text);
 
     // Owned by the window as Qt children.
     QLabel* Label1 = nullptr;
     QLabel* lblNomeServico = nullptr;
     QLabel* Label3 = nullptr;
     TShape* shpStatus = nullptr;
+    QLabel* lblMotivo = nullptr;  // why the state cannot be known; empty while it can
     QPushButton* btnInstalar = nullptr;
     QPushButton* btnIniciar = nullptr;
     QPushButton* btnParar = nullptr;
@@ -103,6 +119,7 @@ private:
     QString FProgramFolder;
     TServiceCalls FServices = TServiceCalls::Local();
     std::function<void(int)> FPause = WaitWithoutUserInput;
+    TProgramRunner FRunProgram = RunWithoutUserInput;
     bool FBusy = false;
     bool FCentred = false;
 };

@@ -53,6 +53,13 @@ protected:
     void Install() { ASSERT_EQ(RunProgram(SampleProgram(), "/install"), 0); }
 };
 
+TEST_F(LiveManager, ManagerCanBeReached)
+{
+    std::u16string reason = u"untouched";
+    EXPECT_TRUE(CanReachServiceManager(kLocal, reason));
+    EXPECT_EQ(reason, u"untouched");
+}
+
 TEST_F(LiveManager, UnknownServiceHasNoStateAndCannotBeControlled)
 {
     const std::u16string unknown = u"TollbeckNoSuchService";
@@ -152,6 +159,9 @@ TEST_F(LiveManager, OtherMachineCannotBeReached)
     EXPECT_FALSE(ListServiceDisplayNames(other, svTypeWin32, svFilterAll, names));
     EXPECT_TRUE(names.empty());
     EXPECT_FALSE(IsServiceInstalled(other, kSampleDisplay));
+    std::u16string reason;
+    EXPECT_FALSE(CanReachServiceManager(other, reason));
+    EXPECT_EQ(reason, u"o systemd s\u00f3 atende esta m\u00e1quina");
 }
 
 // The setting sends the calls to the machine's manager, which does not know
@@ -167,6 +177,46 @@ TEST_F(LiveManager, SettingChoosesTheSystemManager)
     EXPECT_EQ(state, svStateUnknown);
     EXPECT_FALSE(installed);
     EXPECT_TRUE(IsServiceInstalled(kLocal, kSampleDisplay));
+}
+
+// Where no user manager can be reached, every call fails quietly and the
+// reason says what is missing.
+TEST(UnreachableManager, CallsFailAndTheReasonSaysWhy)
+{
+    struct TCase {
+        const char* Name;
+        bool RuntimeFolder;
+        std::u16string Reason;  // the reason, or its beginning when Prefix
+        bool Prefix;
+    };
+    const TCase cases[] = {
+        {"no bus address at all", false,
+         u"sem barramento de sess\u00e3o do usu\u00e1rio (DBUS_SESSION_BUS_ADDRESS e XDG_RUNTIME_DIR n\u00e3o "
+         u"definidos)",
+         false},
+        {"no bus at the address", true, u"barramento de sess\u00e3o inacess\u00edvel (", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TNoServiceManager noManager;
+        ASSERT_TRUE(noManager.Ready());
+        if (!c.RuntimeFolder)
+            unsetenv("XDG_RUNTIME_DIR");
+        std::u16string reason;
+        EXPECT_FALSE(CanReachServiceManager(kLocal, reason));
+        if (c.Prefix) {
+            EXPECT_EQ(reason.substr(0, c.Reason.size()), c.Reason);
+            EXPECT_GT(reason.size(), c.Reason.size() + 1) << "the bus's own words follow";
+        } else {
+            EXPECT_EQ(reason, c.Reason);
+        }
+        EXPECT_EQ(QueryServiceState(kLocal, kSampleName), svStateUnknown);
+        EXPECT_FALSE(StartServiceAndWait(kLocal, kSampleName));
+        EXPECT_FALSE(StopServiceAndWait(kLocal, kSampleName));
+        std::vector<std::u16string> names;
+        EXPECT_FALSE(ListServiceDisplayNames(kLocal, svTypeWin32, svFilterAll, names));
+        EXPECT_FALSE(IsServiceInstalled(kLocal, kSampleDisplay));
+    }
 }
 #endif
 

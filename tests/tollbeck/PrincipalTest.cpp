@@ -1,7 +1,7 @@
-// Tollbeck's window with doubles for the service calls, the shell and the
-// message boxes, driven offscreen.
+// Tollbeck's window with doubles for the service calls, the service's
+// program and the message boxes, driven offscreen.
 #include "Dialogs.h"
-#include "Shell.h"
+#include "ServiceTestHost.h"
 #include "uPrincipal.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,8 @@ const QString kServiceName = QStringLiteral("ServicoExemploCorbelle");
 
 // The service manager as the window sees it; every call is logged.
 struct TFakeManager {
+    bool Reachable = true;
+    QString Reason;  // when not reachable
     bool Installed = false;
     bool Running = false;
     bool StartSucceeds = true;
@@ -61,30 +63,37 @@ struct TFakeManager {
             Running = Running && !StopSucceeds;
             return StopSucceeds;
         };
+        calls.CanReachServiceManager = [this](const std::u16string& m, std::u16string& reason) {
+            Log << QStringLiteral("reachable(%1)").arg(QString::fromStdU16String(m));
+            if (!Reachable)
+                reason = Reason.toStdU16String();
+            return Reachable;
+        };
         return calls;
     }
 };
 
-// Records the programs started; Effect plays what the program would do.
-class TRecordingShell : public TShellService {
+// Records the programs run; Effect plays what the program would do, Result
+// is how it ends.
+class TRecordingRunner {
 public:
-    bool OpenDocument(const QString&) override { return false; }
-    bool StartProgram(const QString& Program, const QStringList& Arguments, const QString& WorkingDirectory,
-                      qint64*) override
+    TfrmPrincipal::TProgramRunner Runner()
     {
-        Started.push_back({Program, Arguments, WorkingDirectory});
-        if (Effect)
-            Effect(Arguments);
-        return true;
+        return [this](const QString& program, const QStringList& arguments) {
+            Started.push_back({program, arguments});
+            if (Effect)
+                Effect(arguments);
+            return Result;
+        };
     }
 
     struct TStart {
         QString Program;
         QStringList Arguments;
-        QString WorkingDirectory;
     };
     std::vector<TStart> Started;
     std::function<void(const QStringList&)> Effect;
+    TProgramRun Result{true, {}};
 };
 
 class Principal : public ::testing::Test {
@@ -92,8 +101,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Folder.isValid());
-        Shell.Effect = [this](const QStringList& arguments) {
-            Manager.Log << QStringLiteral("shell %1").arg(arguments.join(' '));
+        Program.Effect = [this](const QStringList& arguments) {
+            Manager.Log << QStringLiteral("run %1").arg(arguments.join(' '));
             if (arguments == QStringList{"/install"})
                 Manager.Installed = true;
             if (arguments == QStringList{"/uninstall"})
@@ -113,6 +122,7 @@ protected:
     {
         Form = CreateForm<TfrmPrincipal>();
         Form->SetServiceCalls(Manager.Calls());
+        Form->SetProgramRunner(Program.Runner());
         Form->SetPause([this](int ms) {
             Manager.Log << QStringLiteral("pause %1").arg(ms);
             if (DuringPause)
@@ -142,6 +152,7 @@ protected:
 
     QColor Light() const { return Child<TShape>("shpStatus")->BrushColor(); }
     QString ProgramLabel() const { return Child<QLabel>("lblNomeServico")->text(); }
+    QString Motivo() const { return Child<QLabel>("lblMotivo")->text(); }
 
     // Answers the next question and clicks.
     void Click(const char* button, TModalResult answer)
@@ -152,10 +163,9 @@ protected:
 
     QTemporaryDir Folder;
     TFakeManager Manager;
-    TRecordingShell Shell;
+    TRecordingRunner Program;
     TScriptedDialogService Dialogs;
     TScopedService<TDialogService> DialogGuard{Dialogs};
-    TScopedService<TShellService> ShellGuard{Shell};
     std::function<void()> DuringPause;
     std::unique_ptr<TfrmPrincipal> Form;
 };
@@ -225,7 +235,8 @@ TEST_F(Principal, FieldsNameTheServiceAndTheProgramBesideTollbeck)
     Manager.Log.clear();
     Manager.Installed = true;
     Form->RefreshState();
-    EXPECT_EQ(Manager.Log, (QStringList{"installed(," + kDisplayName + ")", "running(," + kServiceName + ")"}));
+    EXPECT_EQ(Manager.Log, (QStringList{"reachable()", "installed(," + kDisplayName + ")",
+                                        "running(," + kServiceName + ")"}));
 }
 
 struct TStateCase {
@@ -261,6 +272,7 @@ TEST_F(Principal, ShowsExactlyOneOfFourStates)
         EXPECT_EQ(ProgramLabel(), QString::fromUtf8(c.Label));
         EXPECT_EQ(Light(), c.Green ? TfrmPrincipal::clGreen : TfrmPrincipal::clRed);
         EXPECT_EQ(EnabledButtons(), c.Enabled);
+        EXPECT_TRUE(Motivo().isEmpty());
         if (!c.ProgramPresent) {
             EXPECT_TRUE(Manager.Log.isEmpty()) << "the manager is not asked without the program";
         }
@@ -310,7 +322,7 @@ TEST_F(Principal, AnsweringNoChangesNothing)
         EXPECT_EQ(asked.Type, TMsgDlgType::mtConfirmation);
         EXPECT_EQ(asked.Buttons, TMsgDlgButtons::mbYesNo);
         EXPECT_TRUE(Manager.Log.isEmpty()) << Manager.Log.join("; ").toStdString();
-        EXPECT_TRUE(Shell.Started.empty());
+        EXPECT_TRUE(Program.Started.empty());
         EXPECT_EQ(EnabledButtons(), before);
     }
 }
@@ -322,12 +334,11 @@ TEST_F(Principal, InstallRunsTheProgramPausesAndRefreshes)
     Manager.Log.clear();
     Click("btnInstalar", TModalResult::mrYes);
 
-    ASSERT_EQ(Shell.Started.size(), 1u);
-    EXPECT_EQ(Shell.Started[0].Program, ProgramPath());
-    EXPECT_EQ(Shell.Started[0].Arguments, QStringList{"/install"});
-    EXPECT_TRUE(Shell.Started[0].WorkingDirectory.isEmpty());
-    EXPECT_EQ(Manager.Log, (QStringList{"shell /install", "pause 2000", "installed(," + kDisplayName + ")",
-                                        "running(," + kServiceName + ")"}));
+    ASSERT_EQ(Program.Started.size(), 1u);
+    EXPECT_EQ(Program.Started[0].Program, ProgramPath());
+    EXPECT_EQ(Program.Started[0].Arguments, QStringList{"/install"});
+    EXPECT_EQ(Manager.Log, (QStringList{"run /install", "pause 2000", "reachable()",
+                                        "installed(," + kDisplayName + ")", "running(," + kServiceName + ")"}));
     EXPECT_EQ(EnabledButtons(), (QStringList{"btnIniciar", "btnDesinstalar"}));
     EXPECT_EQ(Dialogs.Unexpected(), 0);
 }
@@ -346,7 +357,7 @@ TEST_F(Principal, StartAndStopChangeTheLight)
     // Only the two questions were asked: no warning.
     EXPECT_EQ(Dialogs.Asked().size(), 2u);
     EXPECT_EQ(Dialogs.Unexpected(), 0);
-    EXPECT_TRUE(Shell.Started.empty());
+    EXPECT_TRUE(Program.Started.empty());
 }
 
 TEST_F(Principal, UninstallStopsTheServiceFirst)
@@ -357,10 +368,10 @@ TEST_F(Principal, UninstallStopsTheServiceFirst)
     Show();
     Manager.Log.clear();
     Click("btnDesinstalar", TModalResult::mrYes);
-    EXPECT_EQ(Manager.Log, (QStringList{"stop(," + kServiceName + ")", "shell /uninstall", "pause 2000",
-                                        "installed(," + kDisplayName + ")"}));
-    ASSERT_EQ(Shell.Started.size(), 1u);
-    EXPECT_EQ(Shell.Started[0].Arguments, QStringList{"/uninstall"});
+    EXPECT_EQ(Manager.Log, (QStringList{"stop(," + kServiceName + ")", "run /uninstall", "pause 2000",
+                                        "reachable()", "installed(," + kDisplayName + ")"}));
+    ASSERT_EQ(Program.Started.size(), 1u);
+    EXPECT_EQ(Program.Started[0].Arguments, QStringList{"/uninstall"});
     EXPECT_EQ(EnabledButtons(), QStringList{"btnInstalar"});
 }
 
@@ -396,8 +407,8 @@ TEST_F(Principal, FailedServiceCallsWarn)
         EXPECT_EQ(warning.Text, QString::fromUtf8(c.Warning));
         EXPECT_EQ(warning.Type, TMsgDlgType::mtWarning);
         EXPECT_EQ(warning.Buttons, TMsgDlgButtons::mbOK);
-        EXPECT_EQ(Manager.Log.size(), c.Refreshes ? 3 : 1) << Manager.Log.join("; ").toStdString();
-        EXPECT_TRUE(Shell.Started.empty());
+        EXPECT_EQ(Manager.Log.size(), c.Refreshes ? 4 : 1) << Manager.Log.join("; ").toStdString();
+        EXPECT_TRUE(Program.Started.empty());
     }
 }
 
@@ -431,6 +442,147 @@ TEST_F(Principal, WaitsShowTheWaitCursorAndKeepTheWindowOpen)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(Form->isVisible());
     EXPECT_TRUE(Form->close());
+}
+
+TEST_F(Principal, UnreachableManagerShowsWhyBelowTheLightAndOffersNothing)
+{
+    const QString reason = QStringLiteral("barramento de sessão inacessível (Failed to connect to socket "
+                                          "/run/user/1000/bus: No such file or directory)");
+    PlaceProgram();
+    Manager.Reachable = false;
+    Manager.Reason = reason;
+    // What a listing would never say without a manager: it is not asked.
+    Manager.Installed = true;
+    Manager.Running = true;
+    Show();
+
+    EXPECT_EQ(Motivo(), QStringLiteral("Gerenciador de serviços indisponível: ") + reason);
+    EXPECT_EQ(ProgramLabel(), QStringLiteral("Sablewick"));
+    EXPECT_EQ(Light(), TfrmPrincipal::clRed);
+    EXPECT_TRUE(EnabledButtons().isEmpty());
+    EXPECT_EQ(Manager.Log, QStringList{"reachable()"});
+
+    // Under the light, all of it readable, above the buttons, inside the
+    // window, which is centred with it.
+    auto* motivo = Child<QLabel>("lblMotivo");
+    const QRect light = Child("shpStatus")->geometry();
+    EXPECT_GT(motivo->y(), light.bottom());
+    EXPECT_LE(motivo->x(), light.left());
+    EXPECT_GE(motivo->geometry().right(), light.right());
+    EXPECT_GE(motivo->height(), motivo->heightForWidth(motivo->width()));
+    EXPECT_GT(motivo->height(), motivo->fontMetrics().height()) << "a long reason wraps";
+    for (const char* name : {"Label1", "lblNomeServico", "Label3"})
+        EXPECT_FALSE(Child(name)->geometry().intersects(motivo->geometry())) << name;
+    for (const char* name : {"btnInstalar", "btnIniciar", "btnParar", "btnDesinstalar"}) {
+        const QRect button = Child(name)->geometry();
+        EXPECT_GT(button.top(), motivo->geometry().bottom()) << name;
+        EXPECT_TRUE(Form->rect().contains(button)) << name;
+    }
+    EXPECT_TRUE(Form->rect().contains(motivo->geometry()));
+    EXPECT_EQ(Form->width(), 398);
+    EXPECT_EQ(Form->minimumSize(), Form->maximumSize());
+    const QPoint centre = Form->screen()->availableGeometry().center();
+    EXPECT_LE((Form->frameGeometry().center() - centre).manhattanLength(), 1);
+
+    // Back to the usual window once the manager answers.
+    Manager.Reachable = true;
+    Form->RefreshState();
+    EXPECT_TRUE(Motivo().isEmpty());
+    EXPECT_EQ(Form->size(), QSize(398, 91));
+    EXPECT_EQ(Child("btnParar")->y(), 60);
+    EXPECT_EQ(EnabledButtons(), (QStringList{"btnParar", "btnDesinstalar"}));
+
+    // Without the program the manager is not asked, so there is no reason.
+    Manager.Reachable = false;
+    QFile::remove(ProgramPath());
+    Manager.Log.clear();
+    Form->RefreshState();
+    EXPECT_TRUE(Motivo().isEmpty());
+    EXPECT_TRUE(Manager.Log.isEmpty());
+}
+
+struct TProgramFailureCase {
+    const char* Name;
+    const char* Button;
+    bool Installed;
+    const char* ErrorOutput;
+    const char* Warning;
+    QStringList EnabledAfter;
+};
+
+TEST_F(Principal, FailedProgramWarnsWithItsErrorOutput)
+{
+    const TProgramFailureCase cases[] = {
+        {"install", "btnInstalar", false, "Sablewick: cannot write the unit\nsecond line",
+         "Falha ao instalar o serviço.\n\nSablewick: cannot write the unit\nsecond line", {"btnInstalar"}},
+        {"install, nothing said", "btnInstalar", false, "", "Falha ao instalar o serviço.", {"btnInstalar"}},
+        {"uninstall", "btnDesinstalar", true, "Sablewick: the service is still installed",
+         "Falha ao desinstalar o serviço.\n\nSablewick: the service is still installed",
+         {"btnIniciar", "btnDesinstalar"}},
+    };
+    PlaceProgram();
+    Show();
+    // The program fails and changes nothing.
+    Program.Effect = [this](const QStringList& arguments) {
+        Manager.Log << QStringLiteral("run %1").arg(arguments.join(' '));
+    };
+    for (const TProgramFailureCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Program.Result = TProgramRun{false, QString::fromUtf8(c.ErrorOutput)};
+        Manager.Installed = c.Installed;
+        Form->RefreshState();
+        Dialogs.Reset();
+        Manager.Log.clear();
+
+        Click(c.Button, TModalResult::mrYes);
+        ASSERT_EQ(Dialogs.Asked().size(), 2u);
+        const TMessageRequest& warning = Dialogs.Asked().back();
+        EXPECT_EQ(warning.Text, QString::fromUtf8(c.Warning));
+        EXPECT_EQ(warning.Type, TMsgDlgType::mtWarning);
+        EXPECT_EQ(warning.Buttons, TMsgDlgButtons::mbOK);
+        // Still the pause, and the state read again.
+        const QString run = QStringLiteral("run ") + (c.Installed ? "/uninstall" : "/install");
+        ASSERT_TRUE(Manager.Log.contains(run)) << Manager.Log.join("; ").toStdString();
+        EXPECT_EQ(Manager.Log.mid(Manager.Log.indexOf(run), 3), (QStringList{run, "pause 2000", "reachable()"}));
+        EXPECT_EQ(EnabledButtons(), c.EnabledAfter);
+        EXPECT_FALSE(Form->Busy());
+    }
+}
+
+TEST(PrincipalRun, ProgramsRunToTheirEndAndTellHowTheyFared)
+{
+    struct TCase {
+        const char* Name;
+        QString Program;
+        QStringList Arguments;
+        bool Succeeded;
+        const char* InErrorOutput;  // empty: no error output at all
+        bool SaysWhy;               // an error output, whatever its words
+    };
+    const QString sample = QString::fromStdString(tollbeck::test::SampleProgram().string());
+    const TCase cases[] = {
+        {"exit code 0", QStringLiteral("/bin/true"), {}, true, "", false},
+        {"exit code 1", QStringLiteral("/bin/false"), {}, false, "", false},
+        {"complaint on error output", sample, {QStringLiteral("/bogus")}, false, "usage:", true},
+        {"no such program", QStringLiteral("/nonexistent/Sablewick"), {QStringLiteral("/install")}, false, "", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TProgramRun run = TfrmPrincipal::RunWithoutUserInput(c.Program, c.Arguments);
+        EXPECT_EQ(run.Succeeded, c.Succeeded);
+        EXPECT_EQ(run.ErrorOutput.isEmpty(), !c.SaysWhy) << run.ErrorOutput.toStdString();
+        EXPECT_TRUE(run.ErrorOutput.contains(QLatin1String(c.InErrorOutput))) << run.ErrorOutput.toStdString();
+        EXPECT_EQ(run.ErrorOutput, run.ErrorOutput.trimmed());
+    }
+}
+
+TEST(PrincipalRun, EventsGoOnWhileTheProgramRuns)
+{
+    bool delivered = false;
+    QTimer::singleShot(0, [&] { delivered = true; });
+    // Long enough for the event to be handled first.
+    EXPECT_TRUE(TfrmPrincipal::RunWithoutUserInput(QStringLiteral("/bin/sleep"), {QStringLiteral("1")}).Succeeded);
+    EXPECT_TRUE(delivered);
 }
 
 TEST(PrincipalPause, EventsGoOnDuringThePause)

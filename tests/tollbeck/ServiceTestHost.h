@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 // What the live tests of the service calls need from the machine they run
 // on: a service manager to talk to, the sample service's program, and a way
@@ -31,5 +33,28 @@ int RunProgram(const std::filesystem::path& Program, const std::string& Argument
 bool RegisterService(const std::u16string& Name, const std::u16string& DisplayName,
                      const std::filesystem::path& Program);
 bool RemoveService(const std::u16string& Name);
+
+#ifndef _WIN32
+// While it lives, this process and the programs it starts find no user
+// service manager: no session bus address, and empty runtime and
+// configuration folders of their own. The environment is restored after.
+class TNoServiceManager {
+public:
+    TNoServiceManager();
+    ~TNoServiceManager();
+    TNoServiceManager(const TNoServiceManager&) = delete;
+    TNoServiceManager& operator=(const TNoServiceManager&) = delete;
+
+    bool Ready() const { return !FFolder.empty(); }
+    // Where the sample service's installer writes its unit file.
+    std::filesystem::path UnitFolder() const { return FFolder / "config/systemd/user"; }
+
+private:
+    void Set(const char* Name, const std::optional<std::string>& Value);
+
+    std::vector<std::pair<std::string, std::optional<std::string>>> FSaved;
+    std::filesystem::path FFolder;
+};
+#endif
 
 }  // namespace tollbeck::test

@@ -299,6 +299,44 @@ bool RemoveService(const std::u16string& Name)
     return Run({"systemctl", "--user", "daemon-reload"}) == 0;
 }
 
+TNoServiceManager::TNoServiceManager()
+{
+    char folder[] = "/tmp/tollbeck-no-manager-XXXXXX";
+    if (!mkdtemp(folder))
+        return;
+    FFolder = folder;
+    std::error_code error;
+    fs::create_directories(FFolder / "runtime", error);
+    fs::create_directories(FFolder / "config", error);
+    Set("XDG_RUNTIME_DIR", (FFolder / "runtime").string());
+    Set("XDG_CONFIG_HOME", (FFolder / "config").string());
+    Set("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    Set("TOLLBECK_SERVICE_MANAGER", std::nullopt);
+}
+
+TNoServiceManager::~TNoServiceManager()
+{
+    for (auto it = FSaved.rbegin(); it != FSaved.rend(); ++it) {
+        if (it->second)
+            setenv(it->first.c_str(), it->second->c_str(), 1);
+        else
+            unsetenv(it->first.c_str());
+    }
+    std::error_code ignored;
+    if (!FFolder.empty())
+        fs::remove_all(FFolder, ignored);
+}
+
+void TNoServiceManager::Set(const char* Name, const std::optional<std::string>& Value)
+{
+    const char* old = std::getenv(Name);
+    FSaved.emplace_back(Name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (Value)
+        setenv(Name, Value->c_str(), 1);
+    else
+        unsetenv(Name);
+}
+
 }  // namespace tollbeck::test
 
 #endif  // !_WIN32
