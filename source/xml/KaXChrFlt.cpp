@@ -8,7 +8,7 @@
 namespace {
 
 // Room for the longest byte sequence the decoders keep between two fills
-// (a six-byte UTF-8 lead, a CR waiting for its LF, a UTF-16 surrogate pair).
+// (a four-byte UTF-8 sequence, a CR waiting for its LF, a UTF-16 surrogate pair).
 constexpr int MinBufferSize = 8;
 // Units kept free beyond a buffer's worth for look-ahead left from the
 // previous fill.
@@ -267,9 +267,12 @@ void TKaInCharFilter::DecodeUTF8()
             }
             continue;
         }
+        // Only the shortest form of a character is UTF-8: C0 and C1 could
+        // only lead overlong two-byte forms, and no character needs the five
+        // and six bytes that F8 to FD would lead.
         int Len;
         char32_t Cp;
-        if (Lead >= 0xC0 && Lead <= 0xDF) {
+        if (Lead >= 0xC2 && Lead <= 0xDF) {
             Len = 2;
             Cp = Lead & 0x1F;
         } else if (Lead >= 0xE0 && Lead <= 0xEF) {
@@ -278,12 +281,6 @@ void TKaInCharFilter::DecodeUTF8()
         } else if (Lead >= 0xF0 && Lead <= 0xF7) {
             Len = 4;
             Cp = Lead & 0x07;
-        } else if (Lead >= 0xF8 && Lead <= 0xFB) {
-            Len = 5;
-            Cp = Lead & 0x03;
-        } else if (Lead >= 0xFC && Lead <= 0xFD) {
-            Len = 6;
-            Cp = Lead & 0x01;
         } else {
             Error = BadUTF8;
             End = true;
@@ -295,6 +292,11 @@ void TKaInCharFilter::DecodeUTF8()
                 Error = BadUTF8;
             Cp = (Cp << 6) | (B[S + I] & 0x3F);
         }
+        // After E0 and F0 the second byte tells an overlong form (one that
+        // would fit in fewer bytes) as soon as it is there. F4 to F7 are
+        // decoded: what lies above U+10FFFF is no XML character.
+        if (Avail >= 2 && ((Lead == 0xE0 && B[S + 1] < 0xA0) || (Lead == 0xF0 && B[S + 1] < 0x90)))
+            Error = BadUTF8;
         if (Error) {
             End = true;
             break;
@@ -304,9 +306,8 @@ void TKaInCharFilter::DecodeUTF8()
             End = StreamExhausted();
             break;
         }
-        if (Cp == 0x01 || !KaIsXmlChar(Cp)) {
-            if (Cp != 0x01)
-                Error = InvalidChar;
+        if (!KaIsXmlChar(Cp)) {
+            Error = InvalidChar;
             End = true;
             break;
         }
@@ -318,7 +319,7 @@ void TKaInCharFilter::DecodeUTF8()
                 Off[E] = Base + S;
             D[E++] = static_cast<char16_t>(0xDC00 + ((Cp - 0x10000) & 0x3FF));
         } else {
-            D[E++] = Cp == 0x0D ? u'\n' : static_cast<char16_t>(Cp);
+            D[E++] = static_cast<char16_t>(Cp);
         }
         S += Len;
     }

@@ -109,6 +109,105 @@ const TErrorCase ErrorCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, XmlErrors, testing::ValuesIn(ErrorCases),
                          [](const testing::TestParamInfo<TErrorCase>& Info) { return std::string(Info.param.Name); });
 
+// Byte sequences no UTF-8 writer produces: overlong forms, five- and
+// six-byte forms and stray bytes are badly formed; well-formed sequences for
+// surrogates or code points past U+10FFFF are no XML characters.
+struct TMalformedCase {
+    const char* Name;
+    QByteArray Sequence;
+    const char* Reason;
+    bool AtEnd = false;  // the input ends right after the sequence
+};
+
+void PrintTo(const TMalformedCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class XmlMalformedUtf8 : public testing::TestWithParam<TMalformedCase> {};
+
+const char* const BadUtf8 = "Badly formed UTF-8 character in stream";
+const char* const NoXmlChar = "Invalid XML Character found";
+
+TEST_P(XmlMalformedUtf8, FailsWhereTheSequenceStarts)
+{
+    const TMalformedCase& Case = GetParam();
+    // In text and in a name; the error keeps its place wherever the buffer
+    // ends.
+    const struct {
+        QByteArray Input;
+        int Column;
+    } Places[] = {
+        {"<a>x" + Case.Sequence + (Case.AtEnd ? "" : "</a>"), 5},
+        {"<ab" + Case.Sequence + (Case.AtEnd ? "" : "/>"), 4},
+    };
+    for (const auto& Place : Places) {
+        const QString Expected = QStringLiteral("Line: 1 Col: %1 Error: %2").arg(Place.Column).arg(Case.Reason);
+        for (const int BufferSize : {8192, 8, 9, 10, 11, 12, 13}) {
+            const TParseResult Result = ParseBytes(Place.Input, BufferSize);
+            EXPECT_EQ(Result.Errors, QStringList{Expected}) << Place.Input.toHex(' ').toStdString() << ", buffer "
+                                                            << BufferSize;
+        }
+        TKaParser Parser;
+        Parser.SetRaiseParseErrors(true);
+        TKaMemoryStream Stream(Place.Input);
+        try {
+            Parser.ParseStream(Stream);
+            ADD_FAILURE() << "no exception";
+        } catch (const EKaFilterError& E) {
+            EXPECT_EQ(E.Reason(), Case.Reason);
+            EXPECT_EQ(E.Position(), Place.Column - 1);
+        }
+    }
+}
+
+const TMalformedCase MalformedCases[] = {
+    {"OverlongTwoByteA", "\xC1\x81", BadUtf8},
+    {"OverlongTwoByteNul", "\xC0\x80", BadUtf8},
+    {"OverlongTwoByteLessThan", "\xC0\xBC", BadUtf8},
+    {"OverlongLeadAtEnd", "\xC1", BadUtf8, true},
+    {"OverlongThreeByteA", "\xE0\x81\x81", BadUtf8},
+    {"OverlongThreeByteLargest", "\xE0\x9F\xBF", BadUtf8},
+    {"OverlongThreeBytePrefixAtEnd", "\xE0\x80", BadUtf8, true},
+    {"OverlongFourByteA", "\xF0\x80\x81\x81", BadUtf8},
+    {"OverlongFourByteLargest", "\xF0\x8F\xBF\xBF", BadUtf8},
+    {"OverlongFourBytePrefixAtEnd", "\xF0\x8F", BadUtf8, true},
+    {"FiveByteA", "\xF8\x80\x80\x81\x81", BadUtf8},
+    {"FiveByteLargestLead", "\xFB\xBF\xBF\xBF\xBF", BadUtf8},
+    {"SixByteA", "\xFC\x80\x80\x80\x81\x81", BadUtf8},
+    {"SixByteLargestLead", "\xFD\xBF\xBF\xBF\xBF\xBF", BadUtf8},
+    {"ByteFE", "\xFE", BadUtf8},
+    {"StrayContinuation", "\x80", BadUtf8},
+    {"ContinuationMissing", "\xE2\x82" "A", BadUtf8},
+    {"FirstSurrogate", "\xED\xA0\x80", NoXmlChar},
+    {"LastSurrogate", "\xED\xBF\xBF", NoXmlChar},
+    {"NonCharacterFFFE", "\xEF\xBF\xBE", NoXmlChar},
+    {"PastUnicodeAfterF4", "\xF4\x90\x80\x80", NoXmlChar},
+    {"PastUnicodeLeadF5", "\xF5\x80\x80\x80", NoXmlChar},
+    {"PastUnicodeLargest", "\xF7\xBF\xBF\xBF", NoXmlChar},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, XmlMalformedUtf8, testing::ValuesIn(MalformedCases),
+                         [](const testing::TestParamInfo<TMalformedCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(XmlEncodings, ShortestFormsAtTheEdgesPass)
+{
+    const struct {
+        QByteArray Sequence;
+        char32_t Code;
+    } Cases[] = {
+        {"\xC2\x80", 0x80},         {"\xDF\xBF", 0x7FF},        {"\xE0\xA0\x80", 0x800},
+        {"\xED\x9F\xBF", 0xD7FF},   {"\xEE\x80\x80", 0xE000},   {"\xEF\xBF\xBD", 0xFFFD},
+        {"\xF0\x90\x80\x80", 0x10000}, {"\xF4\x8F\xBF\xBF", 0x10FFFF},
+    };
+    for (const auto& Case : Cases) {
+        const TParseResult Result = ParseBytes("<a>" + Case.Sequence + "</a>");
+        EXPECT_TRUE(Result.Ok) << Case.Sequence.toHex(' ').toStdString();
+        EXPECT_TRUE(Result.Events.contains("Text:" + QString::fromUcs4(&Case.Code, 1)))
+            << Case.Sequence.toHex(' ').toStdString();
+    }
+}
+
 struct TEventCase {
     const char* Name;
     QByteArray Input;
