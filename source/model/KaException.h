@@ -12,6 +12,8 @@ public:
     using Exception::Exception;
 };
 
+// The argument is a class name, which cannot be parenthesized.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define KA_FIXED_MESSAGE_EXCEPTION(Name) \
     class Name : public EKaException {         \
     public:                                    \
@@ -45,6 +47,7 @@ KA_MESSAGE_EXCEPTION(EKaCalendarError)
 KA_MESSAGE_EXCEPTION(EKaPrintFormatEditorError)
 
 #undef KA_MESSAGE_EXCEPTION
+// NOLINTEND(bugprone-macro-parentheses)
 
 // The record lists' error for an index outside 0..Count-1.
 class EListError : public Exception {
