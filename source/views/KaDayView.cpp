@@ -96,12 +96,10 @@ TKaDayView::TKaDayView(TComponent* AOwner, QWidget* Parent)
       FRowHeadAttributes(std::make_unique<TKaRHAttributes>(this)),
       FAllDayEventAttributes(std::make_unique<TKaAllDayEventAttributes>(this)),
       FIconAttributes(std::make_unique<TKaDayViewIconAttributes>(this)),
-      FDate(Now()),
-      FEventArray(KaDvMaxEvents)
+      FDate(Now())
 {
     FFont->SetColor(clWindowText);
     SetGranularity(gr30Min);
-    ResizeArrays();
     CreateNavButtons();
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -126,20 +124,11 @@ void TKaDayView::Paint()
     RenderToCanvas(&Canvas(), rect(), ra0, 1.0, FDate, FTopLine, -1, FGranularity, false);
 }
 
-void TKaDayView::ResizeArrays()
-{
-    const TKaLineArray lines = BuildLineArray(FGranularity);
-    FLineMatrix.assign(static_cast<size_t>(FNumDays), lines);
-    FColRects.resize(static_cast<size_t>(FNumDays));
-    FDayLayouts.resize(static_cast<size_t>(FNumDays));
-}
-
 void TKaDayView::SetNumDays(int Value)
 {
     if (Value < 1 || Value > 30 || Value == FNumDays)
         return;
     FNumDays = Value;
-    ResizeArrays();
     FActiveCol = std::min(FActiveCol, FNumDays - 1);
     Changed();
 }
@@ -155,7 +144,6 @@ void TKaDayView::SetGranularity(TKaGranularity Value)
     FTopLine = HourToLine(FTopHour, Value);
     if (FActiveRow >= FLineCount)
         FActiveRow = FLineCount - 1;
-    ResizeArrays();
     if (changed)
         Changed();
 }
@@ -187,7 +175,7 @@ void TKaDayView::SetTopHour(TKaHours Value)
 
 void TKaDayView::SetTopLine(int Value)
 {
-    const int highest = std::max(0, FLineCount - FVisibleLines + 1);
+    const int highest = std::max(0, FLineCount - VisibleLines() + 1);
     SetAndRepaint(FTopLine, std::clamp(Value, 0, highest));
 }
 
@@ -225,15 +213,15 @@ void TKaDayView::CreateNavButtons()
     }
 }
 
-void TKaDayView::LayoutNavButtons()
+void TKaDayView::LayoutNavButtons(const TKaDayViewLayout& Layout)
 {
     const bool flat = FDrawingStyle == dsFlat;
     const int left = flat ? 1 : 2;
     const int top = flat ? 1 : 2;
-    const int total = flat ? FRowHeadWidth + 1 : FRowHeadWidth;
-    const int height = FColHeadHeight / 2;
+    const int total = flat ? Layout.RowHeadWidth + 1 : Layout.RowHeadWidth;
+    const int height = Layout.ColHeadHeight / 2;
     FNavButtons[0]->setGeometry(left, top, total, height);
-    const int weekWidth = static_cast<int>(FRowHeadWidth * 0.25) + 2;
+    const int weekWidth = static_cast<int>(Layout.RowHeadWidth * 0.25) + 2;
     const int dayWidth = weekWidth - 4;
     int x = left;
     const int y = top + height;

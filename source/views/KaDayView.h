@@ -3,8 +3,10 @@
 // The day view: day columns of time-slot lines with an hour column, day
 // headers, an all-day band and the current resource's events as boxes,
 // overlapping ones side by side. It draws through RenderToCanvas, which
-// printing calls too; layout lives in KaDayViewLayout, the drawing stages
-// in KaDayViewPaint.cpp.
+// printing calls too: collect what the store shows, lay it out as a value
+// (KaDayViewLayout), draw from that value (KaDayViewPaint.cpp). The view
+// keeps the layout of its last screen rendering for hit tests; a print
+// rendering lays itself out and leaves that alone.
 
 #include "KaBaseDS.h"
 #include "KaDayViewLayout.h"
@@ -15,17 +17,6 @@
 #include <memory>
 
 class TKaDayView;
-struct TKaDvRender;
-
-enum TKaDVWrapStyle : int { wsNone, wsIconFlow, wsNoFlow };
-
-// One icon an event may show; the bitmap is borrowed.
-struct TKaDVIcon {
-    bool Show = false;
-    TBitmap* Bitmap = nullptr;
-};
-enum TKaDVIconKind : int { diAlarm, diRecurring, diCategory, diCustom };
-using TKaDVIcons = std::array<TKaDVIcon, 4>;
 
 using TKaOnDVBeforeDrawEvent = std::function<void(TObject* Sender, TKaEvent* Event, bool Active, TCanvas* Canvas,
                                                   QRect EventRect, QRect IconRect)>;
@@ -124,8 +115,15 @@ public:
     ~TKaDayView() override;
 
     TKaItemType GetControlType() const override { return itDayView; }
+    // Collect, lay out, draw. A rendering that is not in print mode is the
+    // screen's: the view keeps its layout and places the navigation buttons.
     void RenderToCanvas(TCanvas* Canvas, QRect Area, TKaRotationAngle Rotation, double Scale, TDateTime Day,
                         int FirstLine, int LastLine, TKaGranularity LabelGranularity, bool PrintMode) override;
+    // The layout RenderToCanvas draws for these arguments, without drawing;
+    // text is measured on Canvas, which is left as it was. Calls
+    // OnDrawIcons but changes nothing of the view.
+    TKaDayViewLayout LayoutFor(TCanvas& Canvas, QRect Area, TKaRotationAngle Rotation, double Scale, TDateTime Day,
+                               int FirstLine, int LastLine, bool PrintMode);
     // Navigation and editing arrive with the view's editing unit.
     void LinkHandler(TObject* Sender, int NotificationType, const QVariant& Value) override;
     void Loaded() override;
@@ -173,6 +171,8 @@ public:
     TKaOwnerDrawRowEvent OwnerDrawCells;
     TKaOnDVBeforeDrawEvent OnBeforeDrawEvent;
     TKaOnDVAfterDrawEvent OnAfterDrawEvent;
+    // Asked, on screen only, for each timed event of the days shown while
+    // they are collected, before anything is laid out or drawn.
     TKaOnDVDrawIcons OnDrawIcons;
 
     // ---- State that rendering reads and the editing unit drives
@@ -197,23 +197,25 @@ public:
 
     int LineCount() const { return FLineCount; }
     TDateTime TimeIncrement() const { return FTimeIncrement; }
-    int ColHeadHeight() const { return FColHeadHeight; }
-    int RowHeight() const { return FRowHeight; }
-    int RowHeadWidth() const { return FRowHeadWidth; }
-    int VisibleLines() const { return FVisibleLines; }
 
-    // What the last rendering recorded.
-    const TKaLineMatrix& LineMatrix() const { return FLineMatrix; }
-    const TKaColRectArray& ColRects() const { return FColRects; }
-    const TKaEventArray& EventArray() const { return FEventArray; }
-    // The level layout of each column as last drawn.
-    const std::vector<TKaDvEventArray>& DayLayouts() const { return FDayLayouts; }
+    // ---- The layout of the last screen rendering, which hit tests read.
+    // Before the first one it is empty. It keeps its own line and column
+    // counts, which a later setting may have changed.
+    const TKaDayViewLayout& ScreenLayout() const { return FScreenLayout; }
+    int ColHeadHeight() const { return FScreenLayout.ColHeadHeight; }
+    int RowHeight() const { return FScreenLayout.RowHeight; }
+    int RowHeadWidth() const { return FScreenLayout.RowHeadWidth; }
+    int VisibleLines() const { return FScreenLayout.VisibleLines; }
+    const TKaLineMatrix& LineMatrix() const { return FScreenLayout.Lines; }
+    const TKaColRectArray& ColRects() const { return FScreenLayout.Columns; }
+    const TKaEventArray& EventArray() const { return FScreenLayout.Hits; }
+    // The level layout of each column.
+    const std::vector<TKaDvEventArray>& DayLayouts() const { return FScreenLayout.DayLayouts; }
 
 protected:
     void Paint() override;
 
 private:
-    friend struct TKaDvRender;
     void Changed() { Invalidate(); }
     template <typename T>
     void SetAndRepaint(T& Field, const T& Value)
@@ -223,9 +225,16 @@ private:
         Field = Value;
         Changed();
     }
-    void ResizeArrays();
+    // The stages before drawing (KaDayViewPaint.cpp).
+    TKaDvSettings LayoutSettings() const;
+    TKaDvContent Collect(TDateTime Day, bool PrintMode);
+    TKaDVIcons ChooseIcons(TKaEvent* Event);
+    TKaDvMetrics Measure(TCanvas& Canvas, bool AllDay) const;
+    TKaDayViewLayout BuildLayout(TCanvas& Canvas, const TKaDvFrame& Frame, TDateTime Day);
+    int ResolveFirstLine(int FirstLine) const;
+
     void CreateNavButtons();
-    void LayoutNavButtons();
+    void LayoutNavButtons(const TKaDayViewLayout& Layout);
 
     int FNumDays = 1;
     bool FIncludeWeekends = true;
@@ -260,15 +269,8 @@ private:
 
     int FLineCount = 48;
     TDateTime FTimeIncrement = 30.0 / 1440.0;
-    int FColHeadHeight = 0;
-    int FRowHeight = 0;
-    int FRowHeadWidth = 0;
-    int FVisibleLines = 0;
 
-    TKaLineMatrix FLineMatrix;
-    TKaColRectArray FColRects;
-    TKaEventArray FEventArray;
-    std::vector<TKaDvEventArray> FDayLayouts;
+    TKaDayViewLayout FScreenLayout;
 
     // Children of the widget; Qt frees them with it.
     std::array<QToolButton*, 5> FNavButtons{};

@@ -1,5 +1,6 @@
 #include "KaDayViewLayout.h"
 
+#include "KaCanvasUtils.h"
 #include "KaMisc.h"
 
 #include <algorithm>
@@ -283,4 +284,284 @@ TKaDvHourLabel HourLabel(int Hour, bool FirstDrawn, TKaTimeFormat TimeFormat)
         suffix = QStringLiteral("pm");
     const int shown = twelve ? (Hour > 12 ? Hour - 12 : (Hour == 0 ? 12 : Hour)) : Hour;
     return {QString::number(shown), suffix};
+}
+
+// ---- An event's contents
+
+TKaDvIconLayout LayoutEventIcons(const QRect& Box, int Left, const std::array<QSize, 4>& Sizes)
+{
+    TKaDvIconLayout out;
+    const int top = Box.top();
+    const int fit = std::max(Box.height() - 2 * KaDvIconInset, 0);
+    int x = Left + KaDvIconInset, tallest = 0, total = 0;
+    for (TKaDVIconKind kind : {diCustom, diCategory, diAlarm, diRecurring}) {
+        const QSize size = Sizes[static_cast<size_t>(kind)];
+        if (size.isEmpty())
+            continue;
+        int w = size.width(), h = size.height();
+        if (h > fit) {
+            // Stretched when drawn.
+            w = w * fit / h;
+            h = fit;
+        }
+        const QRect rec = Rect(x, top + KaDvIconInset, x + w, top + KaDvIconInset + h);
+        // Scaled to nothing, an icon takes no room and is not drawn.
+        if (!rec.isEmpty())
+            out.Places[static_cast<size_t>(out.Count++)] = {kind, rec, nullptr};
+        x += w;
+        total += w;
+        tallest = std::max(tallest, h);
+    }
+    out.IconRect = total > 0 ? Rect(Left, top, std::min(Left + total + KaDvIconPadding, RectRight(Box)),
+                                    top + std::min(tallest, Box.height()))
+                             : Rect(Left, top, Left, top);
+    return out;
+}
+
+TKaDvTextPlace EventTextPlace(TKaDVWrapStyle WrapStyle, const QRect& Box, const QRect& IconRect, int GutterWidth,
+                              int GutterPixels)
+{
+    TKaDvTextPlace place;
+    const int top = Box.top(), right = RectRight(Box), bottom = RectBottom(Box);
+    const int iconRight = RectRight(IconRect);
+    if (WrapStyle == wsNone) {
+        place.Wrapped = false;
+        place.Room = right - iconRight - GutterPixels - KaDvTextInset;
+        place.Origin = QPoint(GutterWidth + iconRight + KaDvTextInset, top + KaDvTextInset);
+    } else if (IconRect.width() == 0 || IconRect.height() >= Box.height()) {
+        // No icons, or icons as tall as the box: the text keeps right of them.
+        place.Region[0] = Rect(GutterWidth + iconRight, top, right, bottom);
+        place.RegionCount = 1;
+    } else if (WrapStyle == wsIconFlow) {
+        // Beside the icons, then below them across the box.
+        place.Region[0] = Rect(iconRight, top, right, RectBottom(IconRect));
+        place.Region[1] = Rect(GutterWidth + Box.left(), RectBottom(IconRect), right, bottom);
+        place.RegionCount = 2;
+    } else {
+        place.Region[0] = Rect(iconRight, top, right, bottom);
+        place.RegionCount = 1;
+    }
+    for (size_t i = 0; i < KaDvMarkOffsets.size(); ++i) {
+        const int left = right - KaDvMarkOffsets[i];
+        place.Marks[i] = Rect(left, bottom - KaDvMarkRaise, left + KaDvMarkSize, bottom - KaDvMarkRaise + KaDvMarkSize);
+    }
+    return place;
+}
+
+std::array<QRect, 2> EditorBands(const QRect& Box, int GutterWidth)
+{
+    return {Rect(Box.left(), Box.top() - GutterWidth, RectRight(Box), Box.top()),
+            Rect(Box.left(), RectBottom(Box), RectRight(Box), RectBottom(Box) + GutterWidth)};
+}
+
+// ---- The whole view
+
+namespace {
+
+int Round(double Value)
+{
+    return static_cast<int>(std::lround(Value));
+}
+
+class TLayoutBuilder {
+public:
+    TLayoutBuilder(const TKaDvSettings& Settings, const TKaDvContent& Content, const TKaDvMetrics& Metrics,
+                   const TKaDvFrame& Frame)
+        : S(Settings), In(Content), M(Metrics), F(Frame)
+    {
+    }
+
+    TKaDayViewLayout Build()
+    {
+        Measure();
+        PlaceAllDayBand();
+        PlaceHourColumn();
+        PlaceColumns();
+        return std::move(L);
+    }
+
+private:
+    void Measure();
+    void PlaceAllDayBand();
+    void PlaceHourColumn();
+    void PlaceColumns();
+    void PlaceLines(int Col, const QRect& Cells);
+    void PlaceEvents(int Col, const QRect& Cells);
+    void PlaceEvent(int Col, const TKaDvEventRec& Item, const TKaDVIcons* Icons, const QRect& DayRect);
+    void AddHit(const QRect& Rec, const QRect& IconRect, TKaEvent* Event)
+    {
+        if (static_cast<int>(L.Hits.size()) < KaDvMaxEvents)
+            L.Hits.push_back({Rec, IconRect, Event});
+    }
+
+    const TKaDvSettings& S;
+    const TKaDvContent& In;
+    const TKaDvMetrics& M;
+    const TKaDvFrame& F;
+    TKaDayViewLayout L;
+};
+
+void TLayoutBuilder::Measure()
+{
+    const QRect& area = F.Area;
+    L.Left = ViewportLeft(F.Rotation, area);
+    L.Top = ViewportTop(F.Rotation, area);
+    L.Right = ViewportRight(F.Rotation, area);
+    L.Bottom = ViewportBottom(F.Rotation, area);
+    const bool resourceLine = S.ShowResourceName && In.HasResource;
+    L.ColHeadHeight =
+        resourceLine ? Round(F.Scale * (2 * M.HeadTextHeight + 15)) : Round(F.Scale * (M.HeadTextHeight + 10));
+    L.RowHeight = std::max(1, Round(F.Scale * (M.MinuteTextHeight + 10)));
+    L.RowHeadWidth = 2 * M.HourDigitsWidth + 10;
+    L.GutterPixels = Round(S.GutterWidth * F.Scale);
+    L.LineCount = LineCountOf(S.Granularity);
+    L.FirstLine = std::clamp(F.FirstLine, 0, L.LineCount - 1);
+    L.GridTop = L.Top + L.ColHeadHeight;
+    L.Corner = Rect(L.Left + 1, L.Top, L.Left + 3 + L.RowHeadWidth, L.Top + L.ColHeadHeight + 2);
+}
+
+void TLayoutBuilder::PlaceAllDayBand()
+{
+    // Every all-day box spans the band, so the band grows to show each
+    // distinct event rather than only the busiest day's count.
+    const int n = static_cast<int>(In.AllDay.size());
+    if (n == 0)
+        return;
+    const int h = M.AllDayTextHeight + 5;
+    const int top = L.Top + L.ColHeadHeight;
+    L.GridTop = top + n * h + 10;
+    const int bandLeft = L.Left + 3 + L.RowHeadWidth;
+    L.AllDayBand = Rect(bandLeft, top, L.Right, L.GridTop);
+    for (int k = 0; k < n; ++k) {
+        TKaEvent* event = In.AllDay[static_cast<size_t>(k)];
+        const int y = top + k * h + 5;
+        L.AllDay.push_back({event, Rect(bandLeft + 7, y + 2, L.Right - 5, y + h + 2), QPoint(bandLeft + 14, y + 2)});
+        AddHit(Rect(bandLeft + 2, y - 2, L.Right - 5, y + h), Rect(-1, -1, -1, -1), event);
+    }
+}
+
+void TLayoutBuilder::PlaceHourColumn()
+{
+    const int left = L.Left + (S.DrawingStyle == ds3d ? 1 : 2);
+    L.HourColumn = Rect(left, L.GridTop + 1, L.Left + 2 + L.RowHeadWidth, L.Bottom);
+    // From the hour column's room whoever draws it, so an owner-drawn hour
+    // column leaves the cells as many lines.
+    L.VisibleLines = VisibleLineCount({L.HourColumn.height(), L.ColHeadHeight, F.Scale, L.RowHeight, L.LineCount,
+                                       L.FirstLine, F.LastLine});
+}
+
+void TLayoutBuilder::PlaceColumns()
+{
+    const int margin = F.PrintMode ? KaDvPrintScrollMargin : KaDvScreenScrollMargin;
+    const TKaDvColumns columns =
+        ColumnLayout(ViewportWidth(F.Rotation, F.Area), L.RowHeadWidth, margin, S.NumDays);
+    const int count = std::min(static_cast<int>(In.Days.size()), S.NumDays);
+    size_t events = 0;
+    for (int j = 0; j < count; ++j)
+        events += In.Days[static_cast<size_t>(j)].Events.size();
+    L.Events.reserve(events);
+    L.Hits.reserve(std::min(L.Hits.size() + events, static_cast<size_t>(KaDvMaxEvents)));
+    const TKaLineArray times = BuildLineArray(S.Granularity);
+    L.Lines.assign(static_cast<size_t>(count), times);
+    L.Columns.resize(static_cast<size_t>(count));
+    L.ColHeads.resize(static_cast<size_t>(count));
+    L.DayLayouts.resize(static_cast<size_t>(count));
+    int x = L.Left + 2 + L.RowHeadWidth;
+    for (int j = 0; j < count; ++j) {
+        const int width = columns.Width + (j == count - 1 ? columns.Remainder : 0);
+        L.ColHeads[static_cast<size_t>(j)] = Rect(x, L.Top + 2, x + width - 1, L.Top + L.ColHeadHeight);
+        const QRect cells = Rect(x, L.GridTop + 1, x + width, L.Bottom - 2);
+        L.Columns[static_cast<size_t>(j)] = TKaColRec{cells, In.Days[static_cast<size_t>(j)].Date};
+        PlaceLines(j, cells);
+        PlaceEvents(j, cells);
+        x += width;
+    }
+}
+
+// The lines are laid out whoever paints the cells, so events and hit tests
+// work over owner-drawn cells too.
+void TLayoutBuilder::PlaceLines(int Col, const QRect& Cells)
+{
+    const int cellsLeft = Cells.left() + L.GutterPixels + 1;
+    TKaLineArray& lines = L.Lines[static_cast<size_t>(Col)];
+    for (int i = 0; i <= L.VisibleLines && L.FirstLine + i < L.LineCount; ++i) {
+        const int top = Cells.top() + i * L.RowHeight;
+        lines[static_cast<size_t>(L.FirstLine + i)].Rec = Rect(cellsLeft, top, RectRight(Cells), top + L.RowHeight);
+    }
+}
+
+void TLayoutBuilder::PlaceEvents(int Col, const QRect& Cells)
+{
+    const TKaDvDayContent& day = In.Days[static_cast<size_t>(Col)];
+    TKaDvEventArray& laid = L.DayLayouts[static_cast<size_t>(Col)];
+    laid = LayoutDayEvents(day.Events);
+    const TKaLineRec& first = L.Lines[static_cast<size_t>(Col)][static_cast<size_t>(L.FirstLine)];
+    if (RectTop(first.Rec) < 0)
+        return;
+    // From the first line shown down to the cells' bottom.
+    const QRect dayRect = Rect(first.Rec.left(), first.Rec.top(), RectRight(first.Rec), RectBottom(Cells));
+    for (const TKaDvEventRec& item : laid) {
+        const auto index = static_cast<size_t>(item.Index);
+        // Print mode shows no icons, whatever was collected.
+        const bool icons = !F.PrintMode && index < day.Icons.size();
+        PlaceEvent(Col, item, icons ? &day.Icons[index] : nullptr, dayRect);
+    }
+}
+
+void TLayoutBuilder::PlaceEvent(int Col, const TKaDvEventRec& Item, const TKaDVIcons* Icons, const QRect& DayRect)
+{
+    const TKaLineArray& lines = L.Lines[static_cast<size_t>(Col)];
+    const TKaDvLineSpan span = EventLineSpan(Item.StartTime, Item.EndTime, S.Granularity);
+    const int lastShown = L.FirstLine + L.VisibleLines;
+    if (span.Last < L.FirstLine || span.First > lastShown)
+        return;
+
+    TKaDvEventPlace place;
+    place.Event = Item.Event;
+    place.Column = Col;
+    place.Level = Item.Level;
+    // Box over whole lines; a line not shown has -1 edges and gives way to
+    // the day's.
+    const QRect firstRec = lines[static_cast<size_t>(span.First)].Rec;
+    const QRect lastRec = lines[static_cast<size_t>(span.Last)].Rec;
+    const int dayLeft = std::max(firstRec.left(), DayRect.left());
+    const int top = std::max(firstRec.top(), DayRect.top());
+    const int bottom = RectBottom(lastRec) < DayRect.top() ? RectBottom(DayRect) : RectBottom(lastRec);
+    const TKaDvBoxSpan across =
+        EventBoxSpan(dayLeft, RectRight(DayRect) - dayLeft, Item.Level, Item.WidthDivisor, S.GutterWidth);
+    place.Box = Rect(across.Left, top, across.Right, bottom);
+
+    const TKaDvStripInsets inset = StripInsets({Item.StartTime, Item.EndTime, S.Granularity, firstRec.height(),
+                                                RectTop(firstRec) >= 0, span.Last <= lastShown});
+    // Level 0 keeps its strip in the day's gutter, other levels inside the box.
+    const int stripLeft = Item.Level == 0 ? place.Box.left() - L.GutterPixels : place.Box.left();
+    place.Strip = Rect(stripLeft, top + inset.Top, stripLeft + L.GutterPixels, bottom - inset.Bottom);
+
+    const int inner = Item.Level > 0 ? S.GutterWidth : 0;
+    place.EventRect = Rect(place.Box.left() + inner, top, RectRight(place.Box), bottom);
+
+    std::array<QSize, 4> sizes{};
+    if (Icons)
+        for (size_t k = 0; k < sizes.size(); ++k) {
+            const TKaDVIcon& icon = (*Icons)[k];
+            if (icon.Show && icon.Bitmap && !icon.Bitmap->Empty())
+                sizes[k] = QSize(icon.Bitmap->Width(), icon.Bitmap->Height());
+        }
+    place.Icons = LayoutEventIcons(place.Box, place.EventRect.left(), sizes);
+    for (int k = 0; k < place.Icons.Count; ++k) {
+        TKaDvIconPlace& icon = place.Icons.Places[static_cast<size_t>(k)];
+        icon.Bitmap = (*Icons)[static_cast<size_t>(icon.Kind)].Bitmap;
+    }
+    place.Text = EventTextPlace(S.WrapStyle, place.Box, place.Icons.IconRect, S.GutterWidth, L.GutterPixels);
+    // The hit rectangle takes in the box's bottom line.
+    AddHit(Rect(place.Box.left(), top, RectRight(place.Box), bottom + 1), place.Icons.IconRect, Item.Event);
+    L.Events.push_back(place);
+}
+
+}  // namespace
+
+TKaDayViewLayout LayoutDayView(const TKaDvSettings& Settings, const TKaDvContent& Content,
+                               const TKaDvMetrics& Metrics, const TKaDvFrame& Frame)
+{
+    return TLayoutBuilder(Settings, Content, Metrics, Frame).Build();
 }

@@ -1,6 +1,7 @@
-// The day view's rendering, as named stages over one render state: colours,
-// measures, all-day band, corner cell, hour column, then per column the
-// header, the cells and the events, and finally the frame.
+// The day view's rendering as named stages: collect what the store shows,
+// measure the fonts, lay out (LayoutDayView, a pure function), then draw
+// from that layout only: colours, all-day band, corner cell, hour column,
+// per column the header, the cells and the events, and finally the frame.
 
 #include "KaCanvasUtils.h"
 #include "KaDayView.h"
@@ -13,18 +14,13 @@
 
 namespace {
 
-int Round(double Value)
-{
-    return static_cast<int>(std::lround(Value));
-}
-
 int SecondsOfDay(TDateTime Time)
 {
-    return std::clamp(Round((Time - std::floor(Time)) * 86400.0), 0, 86399);
+    return std::clamp(static_cast<int>(std::lround((Time - std::floor(Time)) * 86400.0)), 0, 86399);
 }
 
 // Heights that depend on the screen: measured at the screen's resolution
-// whatever the target, then multiplied by Scale.
+// whatever the target; the layout multiplies them by Scale.
 int ScreenTextHeight(const TFont& Font, const QString& Text)
 {
     QImage image(1, 1, QImage::Format_RGB32);
@@ -35,6 +31,102 @@ int ScreenTextHeight(const TFont& Font, const QString& Text)
 
 }  // namespace
 
+// ---- Before drawing: collect, measure, lay out
+
+TKaDvSettings TKaDayView::LayoutSettings() const
+{
+    return {FNumDays, FGranularity, FShowResourceName, FWrapStyle, FDrawingStyle, FGutterWidth};
+}
+
+TKaDVIcons TKaDayView::ChooseIcons(TKaEvent* Event)
+{
+    const TKaDayViewIconAttributes& attrs = *FIconAttributes;
+    TKaDVIcons icons;
+    icons[diAlarm] = {Event->AlarmSet() && attrs.ShowAlarmBitmap(), attrs.AlarmBitmap()};
+    icons[diRecurring] = {Event->RepeatCode() != 0 && attrs.ShowRecurringBitmap(), attrs.RecurringBitmap()};
+    TKaCategoryInfo* category = DataStore() ? DataStore()->CategoryColorMap()->Category(Event->Category()) : nullptr;
+    icons[diCategory] = {category && attrs.ShowCategoryBitmap(), category ? category->Bitmap() : nullptr};
+    for (TKaDVIcon& icon : icons)
+        icon.Show = icon.Show && icon.Bitmap && !icon.Bitmap->Empty();
+    if (OnDrawIcons)
+        OnDrawIcons(this, Event, icons);
+    return icons;
+}
+
+TKaDvContent TKaDayView::Collect(TDateTime Day, bool PrintMode)
+{
+    TKaDvContent content;
+    TKaResource* resource = DataStore() ? DataStore()->Resource() : nullptr;
+    content.HasResource = resource != nullptr;
+    // All-day events need a current resource; timed ones a connected store too.
+    const bool timed = resource && DataStore()->Connected();
+    TKaEventList events;
+    for (TDateTime date : ColumnDates(Day, FNumDays, FIncludeWeekends)) {
+        TKaDvDayContent& day = content.Days.emplace_back();
+        day.Date = date;
+        if (!resource)
+            continue;
+        resource->Schedule()->AllDayEventsByDate(date, events);
+        for (TKaEvent* e : events)
+            if (std::find(content.AllDay.begin(), content.AllDay.end(), e) == content.AllDay.end())
+                content.AllDay.push_back(e);
+        if (!timed)
+            continue;
+        resource->Schedule()->EventsByDate(date, events);
+        for (TKaEvent* e : events) {
+            if (e->AllDayEvent())
+                continue;
+            // A repeating event shown on a later day is laid out at its time
+            // on this day, so it overlaps what it meets here.
+            const TDateTime start = std::floor(date) + (e->StartTime() - std::floor(e->StartTime()));
+            TKaDvEventRec rec{e, start, start + (e->EndTime() - e->StartTime())};
+            rec.Index = static_cast<int>(day.Events.size());
+            day.Events.push_back(rec);
+            if (!PrintMode)
+                day.Icons.push_back(ChooseIcons(e));
+        }
+    }
+    return content;
+}
+
+TKaDvMetrics TKaDayView::Measure(TCanvas& Canvas, bool AllDay) const
+{
+    TKaDvMetrics metrics;
+    metrics.HeadTextHeight = ScreenTextHeight(*FHeadAttributes->Font(), QStringLiteral("Wy"));
+    metrics.MinuteTextHeight = ScreenTextHeight(*FRowHeadAttributes->MinuteFont(), QStringLiteral("Wy"));
+    // Widths are measured on the target, where the labels are drawn.
+    Canvas.SetFont(*FRowHeadAttributes->HourFont());
+    metrics.HourDigitsWidth = Canvas.TextWidth(QStringLiteral("33"));
+    if (AllDay) {
+        Canvas.SetFont(*FAllDayEventAttributes->Font());
+        metrics.AllDayTextHeight = Canvas.TextHeight(QStringLiteral("Kamitra"));
+    }
+    return metrics;
+}
+
+int TKaDayView::ResolveFirstLine(int FirstLine) const
+{
+    return std::clamp(FirstLine < 0 ? FTopLine : FirstLine, 0, FLineCount - 1);
+}
+
+TKaDayViewLayout TKaDayView::BuildLayout(TCanvas& Canvas, const TKaDvFrame& Frame, TDateTime Day)
+{
+    const TKaDvContent content = Collect(Day, Frame.PrintMode);
+    const TKaDvMetrics metrics = Measure(Canvas, !content.AllDay.empty());
+    return LayoutDayView(LayoutSettings(), content, metrics, Frame);
+}
+
+TKaDayViewLayout TKaDayView::LayoutFor(TCanvas& Canvas, QRect Area, TKaRotationAngle Rotation, double Scale,
+                                       TDateTime Day, int FirstLine, int LastLine, bool PrintMode)
+{
+    TCanvasSaver saved(Canvas);
+    return BuildLayout(Canvas, {Area, Rotation, Scale, ResolveFirstLine(FirstLine), LastLine, PrintMode}, Day);
+}
+
+// ---- Drawing from the layout
+
+namespace {
+
 struct TKaDvColors {
     TColor Shadow, Highlight, DkShadow, Face;
     TColor Head, RowHead, Grid;
@@ -42,50 +134,31 @@ struct TKaDvColors {
     TColor Window, Cells, Selected, SelectedText;
 };
 
-struct TKaDvRender {
-    TKaDvRender(TKaDayView& View, TCanvas* Canvas, const QRect& Viewport, TKaRotationAngle Rotation, double AScale,
-                TDateTime ADay, int AFirstLine, int ALastLine, TKaGranularity ALabelGranularity, bool APrintMode)
-        : V(View), C(Canvas), Area(Viewport), Rot(Rotation), Scale(AScale), Day(ADay), FirstLine(AFirstLine),
-          LastLine(ALastLine), LabelGranularity(ALabelGranularity), PrintMode(APrintMode)
+class TKaDvPainter {
+public:
+    TKaDvPainter(TKaDayView& View, TCanvas& Canvas, const TKaDayViewLayout& Layout, const QRect& Viewport,
+                 TKaRotationAngle Rotation, TKaGranularity LabelGranularity, bool PrintMode)
+        : V(View), C(&Canvas), L(Layout), Area(Viewport), Rot(Rotation), LabelGranularity(LabelGranularity),
+          PrintMode(PrintMode)
     {
+        if (V.DataStore())
+            Resource = V.DataStore()->Resource();
     }
-
-    TKaDayView& V;
-    TCanvas* C;
-    QRect Area;
-    TKaRotationAngle Rot;
-    double Scale;
-    TDateTime Day;
-    int FirstLine;
-    int LastLine;
-    TKaGranularity LabelGranularity;
-    bool PrintMode;
-
-    TKaDvColors Colors{};
-    int VL = 0, VT = 0, VR = 0, VB = 0, VW = 0;
-    int GridTop = 0;
-    int GutterPixels = 0;  // GutterWidth × Scale
-    TKaDvColumns Columns;
-    std::vector<TDateTime> Dates;
-    TKaResource* Resource = nullptr;  // current resource, when the store has one
-    int HitCount = 0;
 
     void Run();
 
 private:
     // Stages
     void ChooseColors();
-    void ComputeMeasures();
     void DrawAllDayEvents();
     void DrawCornerCell();
     void DrawHourColumn();
     void DrawRowHeader(const QRect& R);
     void DrawColumns();
     void DrawColHeader(int Col, TDateTime Date, const QRect& R);
-    void RecordLines(int Col, const QRect& R);
     void DrawCells(int Col, TDateTime Date, const QRect& R);
-    void DrawEvents(int Col, TDateTime Date, const QRect& Cells);
-    void DrawEvent(int Col, const TKaDvEventRec& Item, const QRect& DayRect);
+    void DrawEvent(const TKaDvEventPlace& Place);
+    void DrawEventText(const TKaDvEventPlace& Place);
     void DrawFrame();
 
     // Drawing in logical coordinates
@@ -98,33 +171,25 @@ private:
     void RightText(int Right, int Y, const QString& S) { Text(Right - C->TextWidth(S), Y, S); }
 
     TColor CellColor(int Col, TDateTime Date, const TKaLineRec& Line, int LineIndex) const;
-    TKaDVIcons ChooseIcons(TKaEvent* Event) const;
     QString EventText(const TKaEvent* Event) const;
     TKaCategoryInfo* Category(const TKaEvent* Event) const;
+
+    TKaDayView& V;
+    TCanvas* C;
+    const TKaDayViewLayout& L;
+    QRect Area;
+    TKaRotationAngle Rot;
+    TKaGranularity LabelGranularity;
+    bool PrintMode;
+    TKaResource* Resource = nullptr;  // current resource, when the store has one
+    TKaDvColors Colors{};
+    size_t NextEvent = 0;  // into L.Events, which run column by column
 };
 
-void TKaDayView::RenderToCanvas(TCanvas* Canvas, QRect Area, TKaRotationAngle Rotation, double Scale, TDateTime Day,
-                                int FirstLine, int LastLine, TKaGranularity LabelGranularity, bool PrintMode)
+void TKaDvPainter::Run()
 {
-    if (!Canvas)
-        return;
-    const int first = std::clamp(FirstLine < 0 ? FTopLine : FirstLine, 0, FLineCount - 1);
-    TKaDvRender render(*this, Canvas, Area, Rotation, Scale, Day, first, LastLine, LabelGranularity, PrintMode);
-    render.Run();
-    if (!PrintMode)
-        LayoutNavButtons();
-}
-
-void TKaDvRender::Run()
-{
-    TCanvasSaver saved(*C);
-    if (V.DataStore() && V.DataStore()->Resource())
-        Resource = V.DataStore()->Resource();
     ChooseColors();
     C->SetClipRect(Area);
-    for (TKaEventRec& hit : V.FEventArray)
-        hit = TKaEventRec();
-    ComputeMeasures();
     DrawAllDayEvents();
     DrawCornerCell();
     DrawHourColumn();
@@ -132,9 +197,7 @@ void TKaDvRender::Run()
     DrawFrame();
 }
 
-// ---- Colours and measures
-
-void TKaDvRender::ChooseColors()
+void TKaDvPainter::ChooseColors()
 {
     if (PrintMode) {
         Colors = {clBlack, clBlack, clBlack, clBlack, clSilver, clSilver, clBlack,
@@ -157,130 +220,77 @@ void TKaDvRender::ChooseColors()
     Colors.SelectedText = clHighlightText;
 }
 
-void TKaDvRender::ComputeMeasures()
-{
-    VL = ViewportLeft(Rot, Area);
-    VT = ViewportTop(Rot, Area);
-    VR = ViewportRight(Rot, Area);
-    VB = ViewportBottom(Rot, Area);
-    VW = ViewportWidth(Rot, Area);
-
-    const int headH = ScreenTextHeight(*V.HeadAttributes()->Font(), QStringLiteral("Wy"));
-    V.FColHeadHeight = V.ShowResourceName() && Resource ? Round(Scale * (2 * headH + 15)) : Round(Scale * (headH + 10));
-    V.FRowHeight = std::max(1, Round(Scale * (ScreenTextHeight(*V.RowHeadAttributes()->MinuteFont(),
-                                                               QStringLiteral("Wy")) + 10)));
-    // Widths are measured on the target, where the labels are drawn.
-    C->SetFont(*V.RowHeadAttributes()->HourFont());
-    V.FRowHeadWidth = 2 * C->TextWidth(QStringLiteral("33")) + 10;
-    GutterPixels = Round(V.GutterWidth() * Scale);
-
-    const int margin = PrintMode ? 2 : 14;
-    Columns = ColumnLayout(VW, V.FRowHeadWidth, margin, V.NumDays());
-    Dates = ColumnDates(Day, V.NumDays(), V.IncludeWeekends());
-    GridTop = VT + V.FColHeadHeight;
-}
-
 // ---- All-day band
 
-void TKaDvRender::DrawAllDayEvents()
+void TKaDvPainter::DrawAllDayEvents()
 {
-    if (!Resource)
-        return;
-    TKaEventList all, ofDay;
-    size_t most = 0;
-    for (TDateTime date : Dates) {
-        Resource->Schedule()->AllDayEventsByDate(date, ofDay);
-        most = std::max(most, ofDay.size());
-        for (TKaEvent* e : ofDay)
-            if (std::find(all.begin(), all.end(), e) == all.end())
-                all.push_back(e);
-    }
-    // Every all-day box spans the band, so the band grows to show each
-    // distinct event rather than only the busiest day's count.
-    const int n = static_cast<int>(std::max(most, all.size()));
-    if (n == 0)
+    if (L.AllDay.empty())
         return;
     C->SetFont(*V.AllDayEventAttributes()->Font());
-    const int h = C->TextHeight(QStringLiteral("Kamitra")) + 5;
-    const int top = VT + V.FColHeadHeight;
-    GridTop = top + n * h + 10;
-    const int bandLeft = VL + 3 + V.FRowHeadWidth;
-    Fill(Rect(bandLeft, top, VR, GridTop), Colors.AllDayBand);
-    for (int k = 0; k < static_cast<int>(all.size()); ++k) {
-        const int y = top + k * h + 5;
+    Fill(L.AllDayBand, Colors.AllDayBand);
+    for (const TKaDvAllDayPlace& place : L.AllDay) {
         C->Pen().SetColor(Colors.AllDayBorder);
         C->Brush().SetColor(Colors.AllDayEvent);
         C->Brush().SetStyle(bsSolid);
-        RotRectangle(C, Rot, Area, bandLeft + 7, y + 2, VR - 5, y + h + 2);
-        Text(bandLeft + 14, y + 2, all[static_cast<size_t>(k)]->Description());
-        if (HitCount < KaDvMaxEvents)
-            V.FEventArray[static_cast<size_t>(HitCount++)] =
-                TKaEventRec{Rect(bandLeft + 2, y - 2, VR - 5, y + h), Rect(-1, -1, -1, -1), all[static_cast<size_t>(k)]};
+        RotRectangle(C, Rot, Area, place.Box);
+        Text(place.Text.x(), place.Text.y(), place.Event->Description());
     }
 }
 
 // ---- Corner cell and hour column
 
-void TKaDvRender::DrawCornerCell()
+void TKaDvPainter::DrawCornerCell()
 {
-    const QRect r = Rect(VL + 1, VT, VL + 3 + V.FRowHeadWidth, VT + V.FColHeadHeight + 2);
-    Fill(r, Colors.Head);
+    Fill(L.Corner, Colors.Head);
     if (V.DrawingStyle() == ds3d)
-        Bevel(r, Colors.Highlight, Colors.DkShadow);
+        Bevel(L.Corner, Colors.Highlight, Colors.DkShadow);
     else
-        Bevel(r, Colors.Shadow, Colors.Highlight);
+        Bevel(L.Corner, Colors.Shadow, Colors.Highlight);
 }
 
-void TKaDvRender::DrawHourColumn()
+void TKaDvPainter::DrawHourColumn()
 {
-    const int left = VL + (V.DrawingStyle() == ds3d ? 1 : 2);
-    const QRect r = Rect(left, GridTop + 1, VL + 2 + V.FRowHeadWidth, VB);
-    // Before the column is drawn, also when a handler draws it: the cells
-    // show as many lines whoever draws the hours.
-    V.FVisibleLines = VisibleLineCount(
-        {r.height(), V.FColHeadHeight, Scale, V.FRowHeight, V.LineCount(), FirstLine, LastLine});
     bool drawn = false;
     if (V.OwnerDrawRowHeader)
-        V.OwnerDrawRowHeader(&V, C, r, V.FRowHeight, drawn);
+        V.OwnerDrawRowHeader(&V, C, L.HourColumn, L.RowHeight, drawn);
     if (!drawn)
-        DrawRowHeader(r);
+        DrawRowHeader(L.HourColumn);
 }
 
-void TKaDvRender::DrawRowHeader(const QRect& R)
+void TKaDvPainter::DrawRowHeader(const QRect& R)
 {
     Fill(R, Colors.RowHead);
+    if (L.Lines.empty())
+        return;
     const TKaRHAttributes& attrs = *V.RowHeadAttributes();
     C->SetFont(*attrs.MinuteFont());
     const int w = C->TextWidth(QStringLiteral("33")) + 10;
     const int right = RectRight(R);
     const bool everyLine = LabelGranularity == gr60Min;
-    const TKaLineArray& lines = V.FLineMatrix.front();
+    const TKaLineArray& lines = L.Lines.front();
     int hour = 0;
-    for (int i = 0; i <= V.FVisibleLines; ++i) {
-        const int L = FirstLine + i;
-        if (L >= V.LineCount())
+    for (int i = 0; i <= L.VisibleLines; ++i) {
+        const int line = L.FirstLine + i;
+        if (line >= L.LineCount)
             break;
-        const TKaLineRec& line = lines[static_cast<size_t>(L)];
-        hour = everyLine && i > 0 ? hour + 1 : line.Hour;
+        const TKaLineRec& rec = lines[static_cast<size_t>(line)];
+        hour = everyLine && i > 0 ? hour + 1 : rec.Hour;
         if (hour > 23)
             break;
-        const int top = R.top() + i * V.FRowHeight;
+        const int top = R.top() + i * L.RowHeight;
         const TKaDvHourLabel label = HourLabel(hour, i == 0, V.TimeFormat());
-        const QString& suffix = label.Suffix;
-        const QString& hourText = label.Hour;
-
         if (everyLine) {
             C->SetFont(*attrs.MinuteFont());
-            RightText(right - 7, top + 5, hourText + QLatin1Char(':') + suffix);
-        } else if (line.Minute == 0) {
+            RightText(right - 7, top + 5, label.Hour + QLatin1Char(':') + label.Suffix);
+        } else if (rec.Minute == 0) {
             C->SetFont(*attrs.MinuteFont());
-            RightText(right - 7, top + 5, suffix);
+            RightText(right - 7, top + 5, label.Suffix);
             C->SetFont(*attrs.HourFont());
-            RightText(right - w - 2, top + 3, hourText);
+            RightText(right - w - 2, top + 3, label.Hour);
         }
         const bool nextSameHour =
-            !everyLine && L + 1 < V.LineCount() && lines[static_cast<size_t>(L + 1)].Hour == line.Hour;
-        HLine(nextSameHour ? right - w : R.left() + 6, right - 6, top + V.FRowHeight, Colors.Grid);
+            !everyLine && line + 1 < L.LineCount && lines[static_cast<size_t>(line + 1)].Hour == rec.Hour;
+        HLine(nextSameHour ? right - w : R.left() + 6, right - 6, top + L.RowHeight, Colors.Grid);
     }
     if (V.DrawingStyle() == ds3d)
         Bevel(R, Colors.Highlight, Colors.DkShadow);
@@ -290,35 +300,31 @@ void TKaDvRender::DrawRowHeader(const QRect& R)
 
 // ---- Day columns
 
-void TKaDvRender::DrawColumns()
+void TKaDvPainter::DrawColumns()
 {
-    int x = VL + 2 + V.FRowHeadWidth;
-    const int count = std::min<int>(static_cast<int>(Dates.size()), V.NumDays());
-    for (int j = 0; j < count; ++j) {
-        const TDateTime date = Dates[static_cast<size_t>(j)];
-        const int width = Columns.Width + (j == count - 1 ? Columns.Remainder : 0);
-        const QRect head = Rect(x, VT + 2, x + width - 1, VT + V.FColHeadHeight);
+    for (size_t j = 0; j < L.Columns.size(); ++j) {
+        const int col = static_cast<int>(j);
+        const TDateTime date = L.Columns[j].Date;
+        const QRect& head = L.ColHeads[j];
         bool drawn = false;
         if (V.OwnerDrawColHeader)
             V.OwnerDrawColHeader(&V, C, head, drawn);
         if (!drawn)
-            DrawColHeader(j, date, head);
+            DrawColHeader(col, date, head);
 
         C->SetFont(*V.Font());
-        const QRect cells = Rect(x, GridTop + 1, x + width, VB - 2);
-        V.FColRects[static_cast<size_t>(j)] = TKaColRec{cells, date};
-        RecordLines(j, cells);
+        const QRect& cells = L.Columns[j].Rec;
         drawn = false;
         if (V.OwnerDrawCells)
-            V.OwnerDrawCells(&V, C, cells, V.FRowHeight, drawn);
+            V.OwnerDrawCells(&V, C, cells, L.RowHeight, drawn);
         if (!drawn)
-            DrawCells(j, date, cells);
-        DrawEvents(j, date, cells);
-        x += width;
+            DrawCells(col, date, cells);
+        for (; NextEvent < L.Events.size() && L.Events[NextEvent].Column == col; ++NextEvent)
+            DrawEvent(L.Events[NextEvent]);
     }
 }
 
-void TKaDvRender::DrawColHeader(int Col, TDateTime Date, const QRect& R)
+void TKaDvPainter::DrawColHeader(int Col, TDateTime Date, const QRect& R)
 {
     Fill(R, Colors.Head);
     C->SetFont(*V.HeadAttributes()->Font());
@@ -345,7 +351,7 @@ void TKaDvRender::DrawColHeader(int Col, TDateTime Date, const QRect& R)
     }
 }
 
-TColor TKaDvRender::CellColor(int Col, TDateTime Date, const TKaLineRec& Line, int LineIndex) const
+TColor TKaDvPainter::CellColor(int Col, TDateTime Date, const TKaLineRec& Line, int LineIndex) const
 {
     if (V.hasFocus() && Col == V.ActiveCol() && LineIndex == V.ActiveRow())
         return Colors.Selected;
@@ -360,34 +366,20 @@ TColor TKaDvRender::CellColor(int Col, TDateTime Date, const TKaLineRec& Line, i
     return active ? slotColors.Active() : slotColors.Inactive();
 }
 
-// The lines' rectangles are recorded whoever paints the cells, so events
-// and hit tests work over owner-drawn cells too.
-void TKaDvRender::RecordLines(int Col, const QRect& R)
+void TKaDvPainter::DrawCells(int Col, TDateTime Date, const QRect& R)
 {
-    const int cellsLeft = R.left() + GutterPixels + 1;
-    TKaLineArray& lines = V.FLineMatrix[static_cast<size_t>(Col)];
-    for (TKaLineRec& line : lines)
-        line.Rec = Rect(-1, -1, -1, -1);
-    for (int i = 0; i <= V.FVisibleLines && FirstLine + i < V.LineCount(); ++i) {
-        const int top = R.top() + i * V.FRowHeight;
-        lines[static_cast<size_t>(FirstLine + i)].Rec = Rect(cellsLeft, top, RectRight(R), top + V.FRowHeight);
-    }
-}
-
-void TKaDvRender::DrawCells(int Col, TDateTime Date, const QRect& R)
-{
-    const int gutterRight = R.left() + GutterPixels;
+    const int gutterRight = R.left() + L.GutterPixels;
     Fill(Rect(R.left(), R.top(), gutterRight, RectBottom(R)), Colors.Cells);
     VLine(gutterRight, R.top(), RectBottom(R), Colors.Shadow);
     const int cellsLeft = gutterRight + 1;
     Fill(Rect(cellsLeft, R.top(), RectRight(R), RectBottom(R)), Colors.Cells);
 
-    const TKaLineArray& lines = V.FLineMatrix[static_cast<size_t>(Col)];
-    for (int i = 0; i <= V.FVisibleLines && FirstLine + i < V.LineCount(); ++i) {
-        const int L = FirstLine + i;
-        const TKaLineRec& line = lines[static_cast<size_t>(L)];
+    const TKaLineArray& lines = L.Lines[static_cast<size_t>(Col)];
+    for (int i = 0; i <= L.VisibleLines && L.FirstLine + i < L.LineCount; ++i) {
+        const int index = L.FirstLine + i;
+        const TKaLineRec& line = lines[static_cast<size_t>(index)];
         if (!PrintMode)
-            Fill(line.Rec, CellColor(Col, Date, line, L));
+            Fill(line.Rec, CellColor(Col, Date, line, index));
         HLine(cellsLeft, RectRight(R), line.Rec.top(), Colors.Grid);
         HLine(cellsLeft, RectRight(R), RectBottom(line.Rec), Colors.Grid);
     }
@@ -396,54 +388,12 @@ void TKaDvRender::DrawCells(int Col, TDateTime Date, const QRect& R)
 
 // ---- Events
 
-TKaCategoryInfo* TKaDvRender::Category(const TKaEvent* Event) const
+TKaCategoryInfo* TKaDvPainter::Category(const TKaEvent* Event) const
 {
     return V.DataStore() ? V.DataStore()->CategoryColorMap()->Category(Event->Category()) : nullptr;
 }
 
-void TKaDvRender::DrawEvents(int Col, TDateTime Date, const QRect& Cells)
-{
-    auto& layout = V.FDayLayouts[static_cast<size_t>(Col)];
-    layout.clear();
-    if (!Resource || !V.DataStore()->Connected())
-        return;
-    TKaEventList events;
-    Resource->Schedule()->EventsByDate(Date, events);
-    std::vector<TKaDvEventRec> timed;
-    for (TKaEvent* e : events) {
-        if (e->AllDayEvent())
-            continue;
-        // A repeating event shown on a later day is laid out at its time on
-        // this day, so it overlaps what it meets here.
-        const TDateTime start = std::floor(Date) + (e->StartTime() - std::floor(e->StartTime()));
-        timed.push_back({e, start, start + (e->EndTime() - e->StartTime())});
-    }
-    layout = LayoutDayEvents(std::move(timed));
-
-    const TKaLineRec& firstLine = V.FLineMatrix[static_cast<size_t>(Col)][static_cast<size_t>(FirstLine)];
-    const QRect dayRect = Rect(firstLine.Rec.left(), firstLine.Rec.top(), RectRight(firstLine.Rec), RectBottom(Cells));
-    if (RectTop(firstLine.Rec) < 0)
-        return;
-    for (const TKaDvEventRec& item : layout)
-        DrawEvent(Col, item, dayRect);
-}
-
-TKaDVIcons TKaDvRender::ChooseIcons(TKaEvent* Event) const
-{
-    const TKaDayViewIconAttributes& attrs = *V.IconAttributes();
-    TKaDVIcons icons;
-    icons[diAlarm] = {Event->AlarmSet() && attrs.ShowAlarmBitmap(), attrs.AlarmBitmap()};
-    icons[diRecurring] = {Event->RepeatCode() != 0 && attrs.ShowRecurringBitmap(), attrs.RecurringBitmap()};
-    TKaCategoryInfo* category = Category(Event);
-    icons[diCategory] = {category && attrs.ShowCategoryBitmap(), category ? category->Bitmap() : nullptr};
-    for (TKaDVIcon& icon : icons)
-        icon.Show = icon.Show && icon.Bitmap && !icon.Bitmap->Empty();
-    if (V.OnDrawIcons)
-        V.OnDrawIcons(&V, Event, icons);
-    return icons;
-}
-
-QString TKaDvRender::EventText(const TKaEvent* Event) const
+QString TKaDvPainter::EventText(const TKaEvent* Event) const
 {
     if (!V.ShowEventTimes())
         return Event->Description();
@@ -452,151 +402,92 @@ QString TKaDvRender::EventText(const TKaEvent* Event) const
            QLatin1Char(' ') + Event->Description();
 }
 
-void TKaDvRender::DrawEvent(int Col, const TKaDvEventRec& Item, const QRect& DayRect)
+void TKaDvPainter::DrawEvent(const TKaDvEventPlace& Place)
 {
-    TKaEvent* event = Item.Event;
-    const TKaLineArray& lines = V.FLineMatrix[static_cast<size_t>(Col)];
-    const TKaDvLineSpan span = EventLineSpan(Item.StartTime, Item.EndTime, V.Granularity());
-    if (span.Last < FirstLine || span.First > FirstLine + V.FVisibleLines)
-        return;
-
-    // Box over whole lines.
-    const QRect firstRec = lines[static_cast<size_t>(span.First)].Rec;
-    const QRect lastRec = lines[static_cast<size_t>(span.Last)].Rec;
-    const int dayLeft = std::max(firstRec.left(), DayRect.left());
-    const int top = std::max(firstRec.top(), DayRect.top());
-    const int bottom = RectBottom(lastRec) < DayRect.top() ? RectBottom(DayRect) : RectBottom(lastRec);
-    const TKaDvBoxSpan across =
-        EventBoxSpan(dayLeft, RectRight(DayRect) - dayLeft, Item.Level, Item.WidthDivisor, V.GutterWidth());
-    const QRect box = Rect(across.Left, top, across.Right, bottom);
+    TKaEvent* event = Place.Event;
+    const QRect& box = Place.Box;
     TKaCategoryInfo* category = Category(event);
     Fill(box, category ? category->BackgroundColor() : Colors.Window);
-
-    // Time strip: the exact start and end inside the whole-line box.
-    const TKaDvStripInsets inset = StripInsets({Item.StartTime, Item.EndTime, V.Granularity(), firstRec.height(),
-                                                RectTop(firstRec) >= 0, span.Last <= FirstLine + V.FVisibleLines});
-    const int stripLeft = Item.Level == 0 ? box.left() - GutterPixels : box.left();
-    Fill(Rect(stripLeft, top + inset.Top, stripLeft + GutterPixels, bottom - inset.Bottom),
-         category ? category->Color() : clBlack);
-
-    const int inner = Item.Level > 0 ? V.GutterWidth() : 0;
-    const QRect eventRect = Rect(box.left() + inner, top, RectRight(box), bottom);
-    TKaDVIcons icons;
-    QRect iconRect = Rect(eventRect.left(), top, eventRect.left(), top);
-    std::array<QRect, 4> iconBoxes{};
-    if (!PrintMode) {
-        icons = ChooseIcons(event);
-        const int e = box.height() - 2;
-        int x = eventRect.left() + 1, tallest = 0, total = 0;
-        for (int kind : {diCustom, diCategory, diAlarm, diRecurring}) {
-            const TKaDVIcon& icon = icons[static_cast<size_t>(kind)];
-            if (!icon.Show || !icon.Bitmap || icon.Bitmap->Empty())
-                continue;
-            int w = icon.Bitmap->Width(), h = icon.Bitmap->Height();
-            if (h > e && h > 0) {
-                w = w * std::max(e, 0) / h;
-                h = std::max(e, 0);
-            }
-            iconBoxes[static_cast<size_t>(kind)] = Rect(x, top + 1, x + w, top + 1 + h);
-            x += w;
-            total += w;
-            tallest = std::max(tallest, h);
-        }
-        if (total > 0)
-            iconRect = Rect(eventRect.left(), top, std::min(eventRect.left() + total + 2, RectRight(box)),
-                            top + std::min(tallest, box.height()));
-    }
+    Fill(Place.Strip, category ? category->Color() : clBlack);
 
     const bool active = event == V.ActiveEvent();
+    const QRect& iconRect = Place.Icons.IconRect;
     {
         TCanvasSaver hooks(*C);
         if (V.OnBeforeDrawEvent)
-            V.OnBeforeDrawEvent(&V, event, active, C, eventRect, iconRect);
+            V.OnBeforeDrawEvent(&V, event, active, C, Place.EventRect, iconRect);
     }
-    if (!PrintMode)
-        for (int kind : {diCustom, diCategory, diAlarm, diRecurring})
-            if (!iconBoxes[static_cast<size_t>(kind)].isEmpty())
-                C->StretchDraw(RotateRect(Rot, Area, iconBoxes[static_cast<size_t>(kind)]),
-                               *icons[static_cast<size_t>(kind)].Bitmap);
-
-    if (event != V.EditingEvent()) {
-        C->SetFont(*V.Font());
-        const QString text = EventText(event);
-        const int iconRight = RectRight(iconRect);
-        if (V.WrapStyle() == wsNone) {
-            const int room = RectRight(box) - iconRight - GutterPixels - 5;
-            Text(V.GutterWidth() + iconRight + 5, top + 5, GetDisplayString(*C, text, 1, room));
-        } else {
-            TRegion region;
-            const bool plain = iconRect.width() == 0 || iconRect.height() >= box.height();
-            if (plain)
-                region = TRegion(Rect(V.GutterWidth() + iconRight, top, RectRight(box), bottom));
-            else if (V.WrapStyle() == wsIconFlow)
-                region = TRegion(Rect(iconRight, top, RectRight(box), RectBottom(iconRect)))
-                             .United(TRegion(Rect(V.GutterWidth() + box.left(), RectBottom(iconRect), RectRight(box),
-                                                  bottom)));
-            else
-                region = TRegion(Rect(iconRight, top, RectRight(box), bottom));
-            const int placed = RotWrapTextInRegion(C, Rot, Area, text, region);
-            if (placed < text.size()) {
-                C->Brush().SetStyle(bsSolid);
-                for (int dx : {20, 13, 6})
-                    Fill(Rect(RectRight(box) - dx, bottom - 7, RectRight(box) - dx + 3, bottom - 4),
-                         V.DotDotDotColor());
-            }
-        }
+    for (int k = 0; k < Place.Icons.Count; ++k) {
+        const TKaDvIconPlace& icon = Place.Icons.Places[static_cast<size_t>(k)];
+        C->StretchDraw(RotateRect(Rot, Area, icon.Rec), *icon.Bitmap);
     }
+    if (event != V.EditingEvent())
+        DrawEventText(Place);
 
     Outline(box, Colors.Shadow);
-    if (Item.Level > 0)
-        VLine(box.left() + GutterPixels, top, bottom, Colors.Shadow);
+    if (Place.Level > 0)
+        VLine(box.left() + L.GutterPixels, box.top(), RectBottom(box), Colors.Shadow);
     {
         TCanvasSaver hooks(*C);
         if (V.OnAfterDrawEvent)
-            V.OnAfterDrawEvent(&V, event, active, C, eventRect, iconRect);
+            V.OnAfterDrawEvent(&V, event, active, C, Place.EventRect, iconRect);
     }
-    if (event == V.EditingEvent() && category) {
-        const int band = V.GutterWidth();
-        for (const QRect& r : {Rect(box.left(), top - band, RectRight(box), top),
-                               Rect(box.left(), bottom, RectRight(box), bottom + band)}) {
-            Fill(r, category->Color());
-            Outline(r, clWindowFrame);
+    if (event == V.EditingEvent() && category)
+        for (const QRect& band : EditorBands(box, V.GutterWidth())) {
+            Fill(band, category->Color());
+            Outline(band, clWindowFrame);
         }
+}
+
+void TKaDvPainter::DrawEventText(const TKaDvEventPlace& Place)
+{
+    C->SetFont(*V.Font());
+    const QString text = EventText(Place.Event);
+    const TKaDvTextPlace& where = Place.Text;
+    if (!where.Wrapped) {
+        Text(where.Origin.x(), where.Origin.y(), GetDisplayString(*C, text, 1, where.Room));
+        return;
     }
-    if (HitCount < KaDvMaxEvents)
-        V.FEventArray[static_cast<size_t>(HitCount++)] =
-            TKaEventRec{Rect(box.left(), top, RectRight(box), bottom + 1), iconRect, event};
+    TRegion region(where.Region[0]);
+    for (int k = 1; k < where.RegionCount; ++k)
+        region = region.United(TRegion(where.Region[static_cast<size_t>(k)]));
+    const int placed = RotWrapTextInRegion(C, Rot, Area, text, region);
+    if (placed < text.size()) {
+        C->Brush().SetStyle(bsSolid);
+        for (const QRect& mark : where.Marks)
+            Fill(mark, V.DotDotDotColor());
+    }
 }
 
 // ---- Frame
 
-void TKaDvRender::DrawFrame()
+void TKaDvPainter::DrawFrame()
 {
-    const QRect outer = Rect(VL, VT, VR, VB);
+    const QRect outer = Rect(L.Left, L.Top, L.Right, L.Bottom);
     Bevel(outer, Colors.Shadow, Colors.Highlight);
     Bevel(outer.adjusted(1, 1, -1, -1), Colors.DkShadow, Colors.Face);
 }
 
 // ---- Logical drawing helpers
 
-void TKaDvRender::Fill(const QRect& R, TColor Color)
+void TKaDvPainter::Fill(const QRect& R, TColor Color)
 {
     C->Brush().SetStyle(bsSolid);
     C->Brush().SetColor(Color);
     RotFillRect(C, Rot, Area, R);
 }
 
-void TKaDvRender::HLine(int X1, int X2, int Y, TColor Color)
+void TKaDvPainter::HLine(int X1, int X2, int Y, TColor Color)
 {
     Fill(Rect(std::min(X1, X2), Y, std::max(X1, X2), Y + 1), Color);
 }
 
-void TKaDvRender::VLine(int X, int Y1, int Y2, TColor Color)
+void TKaDvPainter::VLine(int X, int Y1, int Y2, TColor Color)
 {
     Fill(Rect(X, std::min(Y1, Y2), X + 1, std::max(Y1, Y2)), Color);
 }
 
-void TKaDvRender::Bevel(const QRect& R, TColor TopLeft, TColor BottomRight)
+void TKaDvPainter::Bevel(const QRect& R, TColor TopLeft, TColor BottomRight)
 {
     const int l = R.left(), t = R.top(), r = RectRight(R) - 1, b = RectBottom(R) - 1;
     HLine(l, r, t, TopLeft);
@@ -605,7 +496,29 @@ void TKaDvRender::Bevel(const QRect& R, TColor TopLeft, TColor BottomRight)
     VLine(r, t, b, BottomRight);
 }
 
-void TKaDvRender::Outline(const QRect& R, TColor Color)
+void TKaDvPainter::Outline(const QRect& R, TColor Color)
 {
     Bevel(R, Color, Color);
+}
+
+}  // namespace
+
+// ---- The pipeline
+
+void TKaDayView::RenderToCanvas(TCanvas* Canvas, QRect Area, TKaRotationAngle Rotation, double Scale, TDateTime Day,
+                                int FirstLine, int LastLine, TKaGranularity LabelGranularity, bool PrintMode)
+{
+    if (!Canvas)
+        return;
+    TKaDayViewLayout layout;
+    {
+        TCanvasSaver saved(*Canvas);
+        layout = BuildLayout(*Canvas, {Area, Rotation, Scale, ResolveFirstLine(FirstLine), LastLine, PrintMode}, Day);
+        TKaDvPainter(*this, *Canvas, layout, Area, Rotation, LabelGranularity, PrintMode).Run();
+    }
+    // A printout keeps its layout to itself: the screen's stays for hit tests.
+    if (PrintMode)
+        return;
+    FScreenLayout = std::move(layout);
+    LayoutNavButtons(FScreenLayout);
 }

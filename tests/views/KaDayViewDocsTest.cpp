@@ -52,12 +52,14 @@ TEST(DayViewDocs, PrintedPageTurnedRa270IsVector)
     printer.setResolution(300);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+    int printedLines = 0;
     {
         QPainter painter(&printer);
         TCanvas canvas(&painter);
         const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
         const double scale = printer.resolution() / 96.0;
         view.RenderToCanvas(&canvas, page, ra270, scale, EncodeDate(2024, 6, 3), 16, 36, gr30Min, true);
+        printedLines = view.LayoutFor(canvas, page, ra270, scale, EncodeDate(2024, 6, 3), 16, 36, true).VisibleLines;
     }
     QFile pdf(file);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
@@ -65,7 +67,9 @@ TEST(DayViewDocs, PrintedPageTurnedRa270IsVector)
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     // Drawn as shapes and text, not as one page-sized picture.
     EXPECT_LT(bytes.size(), 400 * 1024);
-    EXPECT_EQ(view.VisibleLines(), 22);
+    EXPECT_EQ(printedLines, 22);
+    // The page was laid out for itself: the view never painted on screen.
+    EXPECT_EQ(view.VisibleLines(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The day view's pure layout: lines, the lines an event covers and its time
-// strip, the columns shown, and the level/overlap layout.
+// strip, the columns shown, the level/overlap layout, an event's icons and
+// text, and the whole view's layout value, all without a canvas.
 #include "KaDayViewLayout.h"
+
+#include "KaCanvasUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +286,301 @@ TEST(KaDayViewLayout, BoxSpanAcrossTheDay)
     EXPECT_EQ(s.Right, 293);
     s = EventBoxSpan(100, 200, 0, 1, 7);
     EXPECT_EQ(s.Right, 292);
+}
+
+// ---- An event's icons and text
+
+struct IconCase {
+    const char* name;
+    QRect box;
+    int left;
+    std::array<QSize, 4> sizes;  // by TKaDVIconKind: alarm, recurring, category, custom
+    QRect iconRect;
+    std::vector<std::pair<TKaDVIconKind, QRect>> places;
+};
+
+void PrintTo(const IconCase& c, std::ostream* os) { *os << c.name; }
+
+class EventIconCases : public ::testing::TestWithParam<IconCase> {};
+
+TEST_P(EventIconCases, PlacesIconsLeftToRightFromTheEventsCorner)
+{
+    const IconCase& c = GetParam();
+    const TKaDvIconLayout icons = LayoutEventIcons(c.box, c.left, c.sizes);
+    EXPECT_EQ(icons.IconRect, c.iconRect);
+    ASSERT_EQ(icons.Count, static_cast<int>(c.places.size()));
+    for (size_t i = 0; i < c.places.size(); ++i) {
+        EXPECT_EQ(icons.Places[i].Kind, c.places[i].first) << i;
+        EXPECT_EQ(icons.Places[i].Rec, c.places[i].second) << i;
+    }
+}
+
+const QRect Box = Rect(100, 200, 300, 260);
+const QSize None;
+
+INSTANTIATE_TEST_SUITE_P(KaDayViewLayout, EventIconCases, ::testing::Values(
+    IconCase{"no_icons", Box, 100, {None, None, None, None}, Rect(100, 200, 100, 200), {}},
+    IconCase{"one_alarm", Box, 100, {QSize(12, 12), None, None, None},
+             Rect(100, 200, 100 + 12 + KaDvIconPadding, 212), {{diAlarm, Rect(101, 201, 113, 213)}}},
+    IconCase{"drawing_order", Box, 100, {QSize(12, 10), QSize(13, 10), QSize(11, 10), QSize(10, 10)},
+             Rect(100, 200, 100 + 46 + KaDvIconPadding, 210),
+             {{diCustom, Rect(101, 201, 111, 211)}, {diCategory, Rect(111, 201, 122, 211)},
+              {diAlarm, Rect(122, 201, 134, 211)}, {diRecurring, Rect(134, 201, 147, 211)}}},
+    IconCase{"tallest_sets_the_height", Box, 100, {QSize(8, 8), QSize(8, 14), None, None},
+             Rect(100, 200, 118, 214), {{diAlarm, Rect(101, 201, 109, 209)}, {diRecurring, Rect(109, 201, 117, 215)}}},
+    // 10 high: 8 pixels for an icon, which keeps its proportions.
+    IconCase{"taller_than_the_box_is_scaled", Rect(100, 200, 300, 210), 100, {QSize(16, 16), QSize(32, 16), None, None},
+             Rect(100, 200, 126, 208), {{diAlarm, Rect(101, 201, 109, 209)}, {diRecurring, Rect(109, 201, 125, 209)}}},
+    IconCase{"icon_rect_stops_at_the_box", Rect(100, 200, 120, 260), 100, {QSize(14, 14), QSize(14, 14), None, None},
+             Rect(100, 200, 120, 214), {{diAlarm, Rect(101, 201, 115, 215)}, {diRecurring, Rect(115, 201, 129, 215)}}},
+    IconCase{"box_too_low_for_any_icon", Rect(100, 200, 300, 202), 100, {QSize(12, 12), None, None, None},
+             Rect(100, 200, 100, 200), {}},
+    // Above level 0 the event starts past the strip.
+    IconCase{"past_the_strip", Box, 107, {None, None, QSize(12, 12), None},
+             Rect(107, 200, 121, 212), {{diCategory, Rect(108, 201, 120, 213)}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TextCase {
+    const char* name;
+    TKaDVWrapStyle style;
+    QRect iconRect;
+    int gutterPixels;
+    bool wrapped;
+    QPoint origin;
+    int room;
+    std::vector<QRect> region;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class EventTextCases : public ::testing::TestWithParam<TextCase> {};
+
+// Box (100, 200)-(300, 260), gutter 7.
+TEST_P(EventTextCases, ChoosesTheTextRegion)
+{
+    const TextCase& c = GetParam();
+    const TKaDvTextPlace place = EventTextPlace(c.style, Box, c.iconRect, 7, c.gutterPixels);
+    EXPECT_EQ(place.Wrapped, c.wrapped);
+    if (!c.wrapped) {
+        EXPECT_EQ(place.Origin, c.origin);
+        EXPECT_EQ(place.Room, c.room);
+        return;
+    }
+    ASSERT_EQ(place.RegionCount, static_cast<int>(c.region.size()));
+    for (size_t i = 0; i < c.region.size(); ++i)
+        EXPECT_EQ(place.Region[i], c.region[i]) << i;
+}
+
+const QRect Icons = Rect(100, 200, 114, 212);
+
+INSTANTIATE_TEST_SUITE_P(KaDayViewLayout, EventTextCases, ::testing::Values(
+    // One line: the gutter setting moves the start, the drawn gutter narrows the room.
+    TextCase{"one_line_after_the_icons", wsNone, Icons, 7, false,
+             QPoint(7 + 114 + KaDvTextInset, 200 + KaDvTextInset), 300 - 114 - 7 - KaDvTextInset, {}},
+    TextCase{"one_line_scaled_gutter", wsNone, Icons, 14, false,
+             QPoint(7 + 114 + KaDvTextInset, 200 + KaDvTextInset), 300 - 114 - 14 - KaDvTextInset, {}},
+    TextCase{"flows_beside_then_below_the_icons", wsIconFlow, Icons, 7, true, {}, 0,
+             {Rect(114, 200, 300, 212), Rect(107, 212, 300, 260)}},
+    TextCase{"no_flow_keeps_beside_the_icons", wsNoFlow, Icons, 7, true, {}, 0, {Rect(114, 200, 300, 260)}},
+    TextCase{"without_icons", wsIconFlow, Rect(100, 200, 100, 200), 7, true, {}, 0, {Rect(107, 200, 300, 260)}},
+    TextCase{"icons_as_tall_as_the_box", wsIconFlow, Rect(100, 200, 114, 260), 7, true, {}, 0,
+             {Rect(121, 200, 300, 260)}},
+    TextCase{"no_flow_without_icons", wsNoFlow, Rect(100, 200, 100, 200), 7, true, {}, 0,
+             {Rect(107, 200, 300, 260)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KaDayViewLayout, MarksOfTextThatDoesNotFitSitInTheBottomRightCorner)
+{
+    const TKaDvTextPlace place = EventTextPlace(wsIconFlow, Box, Icons, 7, 7);
+    EXPECT_EQ(place.Marks[0], Rect(280, 253, 283, 256));
+    EXPECT_EQ(place.Marks[1], Rect(287, 253, 290, 256));
+    EXPECT_EQ(place.Marks[2], Rect(294, 253, 297, 256));
+}
+
+TEST(KaDayViewLayout, EditorBandsAboveAndBelowTheBox)
+{
+    const std::array<QRect, 2> bands = EditorBands(Box, 7);
+    EXPECT_EQ(bands[0], Rect(100, 193, 300, 200));
+    EXPECT_EQ(bands[1], Rect(100, 260, 300, 267));
+}
+
+// ---- The whole view's layout
+
+TKaEvent* Fake(int n)
+{
+    // The layout only carries events along; it never reads them.
+    return reinterpret_cast<TKaEvent*>(static_cast<uintptr_t>(n * 16));
+}
+
+TKaDvEventRec Timed(int n, int h1, int m1, int h2, int m2)
+{
+    TKaDvEventRec rec;
+    rec.Event = Fake(n);
+    rec.StartTime = At(h1, m1);
+    rec.EndTime = At(h2, m2);
+    return rec;
+}
+
+TKaDvContent Days(std::vector<std::vector<TKaDvEventRec>> perDay)
+{
+    TKaDvContent content;
+    content.HasResource = true;
+    for (size_t d = 0; d < perDay.size(); ++d) {
+        TKaDvDayContent& day = content.Days.emplace_back();
+        day.Date = EncodeDate(2024, 6, 3) + static_cast<int>(d);
+        day.Events = perDay[d];
+        for (size_t i = 0; i < day.Events.size(); ++i)
+            day.Events[i].Index = static_cast<int>(i);
+    }
+    return content;
+}
+
+const TKaDvMetrics Metrics{16, 15, 20, 13};
+
+TKaDvFrame Frame(int firstLine = 18, bool printMode = false, QRect area = Rect(0, 0, 700, 900))
+{
+    TKaDvFrame frame;
+    frame.Area = area;
+    frame.FirstLine = firstLine;
+    frame.PrintMode = printMode;
+    return frame;
+}
+
+TEST(KaDayViewLayout, MeasuresFollowTheMetricsAndTheScale)
+{
+    TKaDvSettings settings;
+    TKaDvContent content = Days({{}});
+    TKaDayViewLayout l = LayoutDayView(settings, content, Metrics, Frame());
+    EXPECT_EQ(l.ColHeadHeight, 2 * 16 + 15);  // a line for the resource
+    EXPECT_EQ(l.RowHeight, 15 + 10);
+    EXPECT_EQ(l.RowHeadWidth, 2 * 20 + 10);
+    EXPECT_EQ(l.GutterPixels, 7);
+    EXPECT_EQ(l.LineCount, 48);
+    // (900 - 47 - 1 - 47 - 2) div 25 + 2, the hour column's room.
+    EXPECT_EQ(l.VisibleLines, (900 - 48 - 47 - 2) / 25 + 2);
+
+    content.HasResource = false;
+    TKaDvFrame scaled = Frame();
+    scaled.Scale = 1.5;
+    l = LayoutDayView(settings, content, Metrics, scaled);
+    EXPECT_EQ(l.ColHeadHeight, 39);  // 1.5 × 26
+    EXPECT_EQ(l.RowHeight, 38);      // 1.5 × 25, rounded
+    EXPECT_EQ(l.RowHeadWidth, 50);   // widths are the target's already
+    EXPECT_EQ(l.GutterPixels, 11);   // 10.5 rounded away from zero
+}
+
+TEST(KaDayViewLayout, LinesAndColumnsFromTheFirstLineShown)
+{
+    TKaDvSettings settings;
+    settings.NumDays = 3;
+    const TKaDayViewLayout l = LayoutDayView(settings, Days({{}, {}, {}}), Metrics, Frame());
+    ASSERT_EQ(l.Columns.size(), 3u);
+    ASSERT_EQ(l.Lines.size(), 3u);
+    const int room = 700 - 50 - KaDvScreenScrollMargin - 1;
+    EXPECT_EQ(l.Columns[0].Rec, Rect(52, l.GridTop + 1, 52 + room / 3, 900 - 2));
+    EXPECT_EQ(RectRight(l.Columns[2].Rec), 52 + room);
+    EXPECT_EQ(l.Columns[1].Date, EncodeDate(2024, 6, 4));
+    EXPECT_EQ(l.ColHeads[0], Rect(52, 2, 52 + room / 3 - 1, l.ColHeadHeight));
+    EXPECT_EQ(l.Lines[1][17].Rec, Rect(-1, -1, -1, -1));
+    const int cellsLeft = l.Columns[1].Rec.left() + 7 + 1;
+    EXPECT_EQ(l.Lines[1][18].Rec, Rect(cellsLeft, l.GridTop + 1, RectRight(l.Columns[1].Rec), l.GridTop + 26));
+    EXPECT_EQ(l.Lines[1][19].Rec.top(), l.GridTop + 26);
+    EXPECT_EQ(l.Lines[1][18].Hour, 9);
+    EXPECT_TRUE(l.Hits.empty());
+
+    // Printing keeps less room for a scroll bar.
+    const TKaDayViewLayout printed = LayoutDayView(settings, Days({{}, {}, {}}), Metrics, Frame(18, true));
+    EXPECT_EQ(RectRight(printed.Columns[2].Rec), 52 + 700 - 50 - KaDvPrintScrollMargin - 1);
+}
+
+TEST(KaDayViewLayout, EventsAreBoxesOverTheirLinesWithHitsInDrawingOrder)
+{
+    TKaDvSettings settings;
+    // Level 0: 9:00-10:00; level 1 beside it: 9:30-11:00; not shown: 2:00-3:00.
+    const TKaDayViewLayout l = LayoutDayView(
+        settings, Days({{Timed(1, 9, 0, 10, 0), Timed(2, 9, 30, 11, 0), Timed(3, 2, 0, 3, 0)}}), Metrics, Frame());
+    ASSERT_EQ(l.DayLayouts[0].size(), 3u);
+    ASSERT_EQ(l.Events.size(), 2u);
+    ASSERT_EQ(l.Hits.size(), 2u);
+    const int dayLeft = l.Lines[0][18].Rec.left();
+    const int dayWidth = RectRight(l.Columns[0].Rec) - dayLeft;
+    const int half = dayWidth / 2;
+
+    const TKaDvEventPlace& first = l.Events[0];
+    EXPECT_EQ(first.Event, Fake(1));
+    EXPECT_EQ(first.Box,
+              Rect(dayLeft - 1, l.Lines[0][18].Rec.top(), dayLeft - 1 + half - 7, RectBottom(l.Lines[0][19].Rec)));
+    EXPECT_EQ(first.EventRect, first.Box);
+    EXPECT_EQ(first.Strip, Rect(dayLeft - 1 - 7, first.Box.top(), dayLeft - 1, RectBottom(first.Box)));
+    EXPECT_EQ(l.Hits[0], (TKaEventRec{first.Box.adjusted(0, 0, 0, 1), first.Icons.IconRect, Fake(1)}));
+
+    const TKaDvEventPlace& second = l.Events[1];
+    EXPECT_EQ(second.Level, 1);
+    EXPECT_EQ(second.Box.left(), dayLeft + half);
+    EXPECT_EQ(second.EventRect.left(), second.Box.left() + 7);
+    // The strip is inside the box and starts half a line down, at 9:30.
+    EXPECT_EQ(second.Strip.left(), second.Box.left());
+    EXPECT_EQ(second.Box.top(), l.Lines[0][19].Rec.top());
+    EXPECT_EQ(second.Strip.top(), second.Box.top());
+    EXPECT_EQ(l.Hits[1].Event, Fake(2));
+}
+
+TEST(KaDayViewLayout, IconsOnlyOnScreen)
+{
+    TBitmap bell(12, 12);
+    TKaDvContent content = Days({{Timed(1, 9, 0, 10, 0)}});
+    TKaDVIcons icons;
+    icons[diAlarm] = {true, &bell};
+    content.Days[0].Icons.push_back(icons);
+
+    const TKaDayViewLayout screen = LayoutDayView(TKaDvSettings(), content, Metrics, Frame());
+    ASSERT_EQ(screen.Events.size(), 1u);
+    ASSERT_EQ(screen.Events[0].Icons.Count, 1);
+    EXPECT_EQ(screen.Events[0].Icons.Places[0].Bitmap, &bell);
+    EXPECT_EQ(screen.Hits[0].IconRect.width(), 12 + KaDvIconPadding);
+    // The text flows beside the bell, then below it.
+    EXPECT_EQ(screen.Events[0].Text.RegionCount, 2);
+
+    const TKaDayViewLayout printed = LayoutDayView(TKaDvSettings(), content, Metrics, Frame(18, true));
+    EXPECT_EQ(printed.Events[0].Icons.Count, 0);
+    EXPECT_EQ(printed.Hits[0].IconRect.width(), 0);
+    EXPECT_EQ(printed.Events[0].Text.RegionCount, 1);
+}
+
+TEST(KaDayViewLayout, AllDayEventsComeFirstAndPushTheGridDown)
+{
+    TKaDvContent content = Days({{Timed(1, 9, 0, 10, 0)}, {}});
+    content.AllDay = {Fake(7), Fake(8)};
+    TKaDvSettings settings;
+    settings.NumDays = 2;
+    const TKaDayViewLayout l = LayoutDayView(settings, content, Metrics, Frame());
+    const int h = 13 + 5;
+    EXPECT_EQ(l.GridTop, l.ColHeadHeight + 2 * h + 10);
+    EXPECT_EQ(l.Columns[0].Rec.top(), l.GridTop + 1);
+    EXPECT_EQ(l.AllDayBand, Rect(53 + 0, l.ColHeadHeight, 700, l.GridTop));
+    ASSERT_EQ(l.Hits.size(), 3u);
+    EXPECT_EQ(l.Hits[0].Event, Fake(7));
+    EXPECT_EQ(l.Hits[0].IconRect, Rect(-1, -1, -1, -1));
+    EXPECT_EQ(l.Hits[1].Rec.top(), l.Hits[0].Rec.top() + h);
+    EXPECT_EQ(l.Hits[2].Event, Fake(1));
+}
+
+TEST(KaDayViewLayout, TurnedQuarterLaysOutTheLogicalViewport)
+{
+    TKaDvFrame turned = Frame(18, false, Rect(0, 0, 900, 700));
+    turned.Rotation = ra90;
+    const TKaDayViewLayout l = LayoutDayView(TKaDvSettings(), Days({{}}), Metrics, turned);
+    EXPECT_EQ(l.Right - l.Left, 700);
+    EXPECT_EQ(l.Bottom - l.Top, 900);
+    EXPECT_EQ(RectRight(l.Columns[0].Rec), 52 + 700 - 50 - KaDvScreenScrollMargin - 1);
+}
+
+TEST(KaDayViewLayout, TheSameArgumentsGiveTheSameLayout)
+{
+    TKaDvSettings settings;
+    settings.NumDays = 2;
+    const TKaDvContent content = Days({{Timed(1, 9, 0, 12, 0), Timed(2, 10, 0, 11, 0)}, {Timed(3, 8, 0, 9, 0)}});
+    EXPECT_EQ(LayoutDayView(settings, content, Metrics, Frame()), LayoutDayView(settings, content, Metrics, Frame()));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The day view's rendering, checked through what it records while drawing
-// (line, column and hit rectangles, the level layout) and pixel probes on
-// offscreen images.
+// The day view's rendering, checked through the layout it draws from (line,
+// column and hit rectangles, the level layout) and pixel probes on
+// offscreen images. A print rendering is checked through its own layout and
+// must leave the one the view keeps from its last screen rendering alone.
 #include "KaDayView.h"
 
 #include "CanvasTestSupport.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QToolButton>
 
 using namespace kamitra::test;
 
@@ -31,18 +33,27 @@ protected:
         view.SetDate(Monday);
     }
 
+    // Keeps the layout drawn: the view's own after a screen rendering,
+    // the printout's after a print rendering.
     void Render(int firstLine = 18, int lastLine = -1, bool printMode = false, TDateTime day = Monday,
                 TKaRotationAngle rotation = ra0, QSize size = QSize(700, 900))
     {
         image = WhiteImage(size.width(), size.height());
         TCanvas canvas(&image);
-        view.RenderToCanvas(&canvas, Rect(0, 0, size.width(), size.height()), rotation, 1.0, day, firstLine,
-                            lastLine, gr30Min, printMode);
+        const QRect area = Rect(0, 0, size.width(), size.height());
+        const TKaDayViewLayout screen = view.ScreenLayout();
+        view.RenderToCanvas(&canvas, area, rotation, 1.0, day, firstLine, lastLine, gr30Min, printMode);
+        if (printMode) {
+            EXPECT_EQ(view.ScreenLayout(), screen) << "a print rendering changed the screen's layout";
+            drawn = view.LayoutFor(canvas, area, rotation, 1.0, day, firstLine, lastLine, true);
+        } else {
+            drawn = view.ScreenLayout();
+        }
     }
 
     const TKaEventRec* Hit(const TKaEvent* event) const
     {
-        for (const TKaEventRec& hit : view.EventArray()) {
+        for (const TKaEventRec& hit : drawn.Hits) {
             if (!hit.Event)
                 break;
             if (hit.Event == event)
@@ -53,7 +64,7 @@ protected:
     int HitCount() const
     {
         int n = 0;
-        for (const TKaEventRec& hit : view.EventArray()) {
+        for (const TKaEventRec& hit : drawn.Hits) {
             if (!hit.Event)
                 break;
             ++n;
@@ -62,19 +73,20 @@ protected:
     }
     const TKaLineRec& Line(int col, int line) const
     {
-        return view.LineMatrix()[static_cast<size_t>(col)][static_cast<size_t>(line)];
+        return drawn.Lines[static_cast<size_t>(col)][static_cast<size_t>(line)];
     }
     // The events' day: right of the gutter to the column's right edge.
-    int DayLeft(int col = 0) const { return view.ColRects()[static_cast<size_t>(col)].Rec.left() + 7 + 1; }
+    int DayLeft(int col = 0) const { return drawn.Columns[static_cast<size_t>(col)].Rec.left() + 7 + 1; }
     int DayWidth(int col = 0) const
     {
-        const QRect r = view.ColRects()[static_cast<size_t>(col)].Rec;
+        const QRect r = drawn.Columns[static_cast<size_t>(col)].Rec;
         return r.left() + r.width() - DayLeft(col);
     }
 
     TMemoryDataStore store;
     TKaDayView view;
     QImage image;
+    TKaDayViewLayout drawn;
 };
 
 TEST_F(DayViewRender, TouchingEventsShareLevelZeroAtFullWidth)
@@ -427,6 +439,58 @@ TEST_F(DayViewRender, TurnedQuarterFillsTheViewportSideways)
     const QRect line = Line(0, 18).Rec;
     const QPoint mid(line.left() + line.width() / 2, line.top() + line.height() / 2);
     EXPECT_EQ(PixelColor(image, 900 - mid.y(), mid.x()), view.TimeSlotColors()->Weekday());
+}
+
+// Printing renders through the view registered with the control link, the
+// one on screen. The printout lays itself out; what the screen's clicks are
+// tested against stays as the screen painted it.
+TEST_F(DayViewRender, PrintingThroughTheViewLeavesTheScreenLayoutAlone)
+{
+    TKaEvent* standing = store.AddEvent(At(9), At(10), QStringLiteral("Standing"));
+    TKaEvent* beside = store.AddEvent(At(9, 30), At(11), QStringLiteral("Beside"));
+    TKaEvent* tuesday = store.AddEvent(At(14, 0, 1), At(15, 0, 1), QStringLiteral("Tuesday only"));
+    TKaEvent* allDay = store.AddEvent(At(0, 0, 1), At(23, 59, 1), QStringLiteral("Away"));
+    allDay->SetAllDayEvent(true);
+    view.SetTopHour(h_08);
+    (void)view.grab();  // the widget paints itself
+
+    const TKaDayViewLayout screen = view.ScreenLayout();
+    const TKaEventArray hits = view.EventArray();
+    const int visible = view.VisibleLines();
+    const QRect today = view.findChild<QToolButton*>(QStringLiteral("TodayButton"))->geometry();
+    ASSERT_EQ(hits.size(), 2u);
+    const QPoint onStanding = hits[0].Event == standing ? hits[0].Rec.center() : hits[1].Rec.center();
+    auto eventAt = [](const TKaEventArray& entries, QPoint p) -> TKaEvent* {
+        for (const TKaEventRec& hit : entries)
+            if (hit.Rec.contains(p, true))
+                return hit.Event;
+        return nullptr;
+    };
+    ASSERT_EQ(eventAt(view.EventArray(), onStanding), standing);
+
+    // Another day, turned, scaled and cut to other lines on a larger page.
+    QImage page = WhiteImage(1200, 800);
+    const QRect area = Rect(40, 30, 1160, 770);
+    TKaDayViewLayout printed;
+    {
+        TCanvas canvas(&page);
+        view.RenderToCanvas(&canvas, area, ra270, 1.5, Monday + 1, 20, 34, gr60Min, true);
+        printed = view.LayoutFor(canvas, area, ra270, 1.5, Monday + 1, 20, 34, true);
+    }
+    EXPECT_EQ(view.ScreenLayout(), screen);
+    EXPECT_EQ(view.EventArray(), hits);
+    EXPECT_EQ(view.VisibleLines(), visible);
+    EXPECT_EQ(view.findChild<QToolButton*>(QStringLiteral("TodayButton"))->geometry(), today);
+    EXPECT_EQ(eventAt(view.EventArray(), onStanding), standing);
+    EXPECT_NE(eventAt(view.EventArray(), onStanding), beside);
+
+    // The page had a layout of its own: Tuesday's events, its lines.
+    EXPECT_EQ(printed.FirstLine, 20);
+    EXPECT_EQ(printed.VisibleLines, 34 - 20 + 2);
+    ASSERT_EQ(printed.Hits.size(), 2u);
+    EXPECT_EQ(printed.Hits[0].Event, allDay);
+    EXPECT_EQ(printed.Hits[1].Event, tuesday);
+    EXPECT_GT(CountInk(page, Rect(0, 0, 1200, 800)), 0);
 }
 
 }  // namespace
