@@ -394,11 +394,14 @@ private:
             L.Hits.push_back({Rec, IconRect, Event});
     }
 
+    // Short names: every line of the builder reads them.
+    // NOLINTBEGIN(readability-identifier-naming)
     const TKaDvSettings& S;
     const TKaDvContent& In;
     const TKaDvMetrics& M;
     const TKaDvFrame& F;
     TKaDayViewLayout L;
+    // NOLINTEND(readability-identifier-naming)
 };
 
 void TLayoutBuilder::Measure()

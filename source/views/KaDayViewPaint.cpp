@@ -174,6 +174,8 @@ private:
     QString EventText(const TKaEvent* Event) const;
     TKaCategoryInfo* Category(const TKaEvent* Event) const;
 
+    // The painter's working set, read on every line.
+    // NOLINTBEGIN(readability-identifier-naming)
     TKaDayView& V;
     TCanvas* C;
     const TKaDayViewLayout& L;
@@ -184,6 +186,7 @@ private:
     TKaResource* Resource = nullptr;  // current resource, when the store has one
     TKaDvColors Colors{};
     size_t NextEvent = 0;  // into L.Events, which run column by column
+    // NOLINTEND(readability-identifier-naming)
 };
 
 void TKaDvPainter::Run()
