@@ -15,8 +15,9 @@ start=$(date +%s)
 
 "$root/scripts/setup.sh"
 
-echo "== source format"
+echo "== source format and layers"
 "$root/scripts/format.sh" --check
+"$root/scripts/check-layers.sh"
 
 # Cache hits for any clone of the project, wherever it lies.
 export CCACHE_BASEDIR="$root"
