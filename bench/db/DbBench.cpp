@@ -1,8 +1,14 @@
-// The folder store against raw SQLite doing the same work: posting 10,000
-// new events, and connecting plus loading one resource's ±31-day window
-// from 100,000 events over five years. Prints both times and the ratio.
+// The folder store against raw SQLite doing the same work, side by side in
+// one run on the same files: posting 10,000 new events, and connecting plus
+// loading one resource's ±31-day window from 100,000 events over five years.
+// Each is measured against a raw Qt Sql loop and against the SQLite C
+// interface; the window is read both with the plain filter and with a plan
+// that ranges over (ResourceID, StartTime) for single events and over
+// (ResourceID, RepeatRangeEnd) for repeating ones. Prints the ratios.
 
 #include "KaDBIsamDS.h"
+
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,6 +98,37 @@ void RawInsert(const QString& Folder, int Count, int Resources, TDateTime From, 
     });
 }
 
+// The same inserts through the SQLite C interface, bound by position.
+void RawCInsert(const QString& Folder, int Count, int Resources, TDateTime From, double Spacing)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(QString(Folder + "/Events.db").toUtf8().constData(), &db);
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, kInsert, -1, &stmt, nullptr);
+    for (int i = 0; i < Count; ++i) {
+        const TDateTime start = From + i * Spacing;
+        const QByteArray description = QString("Event %1").arg(i).toUtf8();
+        int p = 1;
+        sqlite3_bind_int(stmt, p++, i + 1);
+        sqlite3_bind_double(stmt, p++, start);
+        sqlite3_bind_double(stmt, p++, start + 1.0 / 24);
+        sqlite3_bind_int(stmt, p++, i % Resources);
+        sqlite3_bind_text(stmt, p++, description.constData(), static_cast<int>(description.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, p++, "", 0, SQLITE_STATIC);
+        for (int c = 0; c < 10; ++c)
+            sqlite3_bind_int(stmt, p++, 0);
+        for (int c = 0; c < 10; ++c)
+            sqlite3_bind_text(stmt, p++, "", 0, SQLITE_STATIC);
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 void BM_PostEvents_Store(benchmark::State& State)
 {
     QTemporaryDir dir;
@@ -120,7 +157,7 @@ void BM_PostEvents_Store(benchmark::State& State)
     }
 }
 
-void BM_PostEvents_RawSqlite(benchmark::State& State)
+void BM_PostEvents_RawQt(benchmark::State& State)
 {
     QTemporaryDir dir;
     for (auto _ : State) {
@@ -132,6 +169,18 @@ void BM_PostEvents_RawSqlite(benchmark::State& State)
     }
 }
 
+void BM_PostEvents_RawC(benchmark::State& State)
+{
+    QTemporaryDir dir;
+    for (auto _ : State) {
+        State.PauseTiming();
+        const QString folder = NewFolder(dir, "rawc");
+        CreateTables(folder);
+        State.ResumeTiming();
+        RawCInsert(folder, kPostCount, 1, kToday, 0.01);
+    }
+}
+
 QString BigFolder()
 {
     static QTemporaryDir dir;
@@ -140,6 +189,12 @@ QString BigFolder()
         CreateTables(f);
         // Five years of events spread over the resources.
         RawInsert(f, kBigCount, kResources, kFirstDay, 5 * 365.0 / kBigCount);
+        // The index the ranged plan reads (the store makes it as well).
+        WithRaw(f + "/Events.db", [](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            q.exec("CREATE INDEX IF NOT EXISTS rid_rre_ndx ON Events (ResourceID, RepeatRangeEnd)");
+            q.exec("ANALYZE");
+        });
         WithRaw(f + "/Resources.db", [](QSqlDatabase& db) {
             QSqlQuery q(db);
             for (int i = 0; i < kResources; ++i)
@@ -167,7 +222,32 @@ void BM_LoadWindow_Store(benchmark::State& State)
     State.counters["events"] = loaded;
 }
 
-void BM_LoadWindow_RawSqlite(benchmark::State& State)
+// The plain filter: rows of the resource inside the window, or repeating
+// into it.
+const char* kPlainPlan =
+    "SELECT * FROM Events WHERE (ResourceID = ?) AND ((StartTime >= ? AND EndTime <= ?) OR "
+    "(RepeatCode > 0 AND ? <= RepeatRangeEnd))";
+// The same rows as far as a load goes: a single event inside the window
+// starts before its end, so its start is bounded above too; a repeating
+// one is read whatever its start.
+const char* kRangedPlan =
+    "SELECT * FROM Events WHERE (ResourceID = ? AND StartTime >= ? AND StartTime < ? AND EndTime <= ?) OR "
+    "(ResourceID = ? AND RepeatCode > 0 AND RepeatRangeEnd >= ?)";
+
+void BindPlan(QSqlQuery& Query, bool Ranged)
+{
+    // The window a store opened at kToday reads: 31 days either side.
+    const TDateTime first = kToday - 31, end = kToday + 31;
+    if (Ranged) {
+        for (const QVariant& v : {QVariant(0), QVariant(first), QVariant(end), QVariant(end), QVariant(0), QVariant(first)})
+            Query.addBindValue(v);
+    } else {
+        for (const QVariant& v : {QVariant(0), QVariant(first), QVariant(end), QVariant(first)})
+            Query.addBindValue(v);
+    }
+}
+
+void LoadWindowRawQt(benchmark::State& State, bool Ranged)
 {
     const QString folder = BigFolder();
     int loaded = 0;
@@ -175,12 +255,8 @@ void BM_LoadWindow_RawSqlite(benchmark::State& State)
         WithRaw(folder + "/Events.db", [&](QSqlDatabase& db) {
             QSqlQuery q(db);
             q.setForwardOnly(true);
-            q.prepare("SELECT * FROM Events WHERE (ResourceID = ?) AND ((StartTime >= ? AND EndTime <= ?) OR "
-                      "(RepeatCode > 0 AND ? <= RepeatRangeEnd))");
-            q.addBindValue(0);
-            q.addBindValue(kToday - 31);
-            q.addBindValue(kToday + 31);
-            q.addBindValue(kToday - 31);
+            q.prepare(Ranged ? kRangedPlan : kPlainPlan);
+            BindPlan(q, Ranged);
             q.exec();
             loaded = 0;
             while (q.next()) {
@@ -193,10 +269,56 @@ void BM_LoadWindow_RawSqlite(benchmark::State& State)
     State.counters["events"] = loaded;
 }
 
+void BM_LoadWindow_RawQtPlain(benchmark::State& State)
+{
+    LoadWindowRawQt(State, false);
+}
+
+void BM_LoadWindow_RawQtRanged(benchmark::State& State)
+{
+    LoadWindowRawQt(State, true);
+}
+
+void BM_LoadWindow_RawCRanged(benchmark::State& State)
+{
+    const QByteArray file = QString(BigFolder() + "/Events.db").toUtf8();
+    // The window a store opened at kToday reads: 31 days either side.
+    const TDateTime first = kToday - 31, end = kToday + 31;
+    int loaded = 0;
+    for (auto _ : State) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.constData(), &db);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, kRangedPlan, -1, &stmt, nullptr);
+        sqlite3_bind_int(stmt, 1, 0);
+        sqlite3_bind_double(stmt, 2, first);
+        sqlite3_bind_double(stmt, 3, end);
+        sqlite3_bind_double(stmt, 4, end);
+        sqlite3_bind_int(stmt, 5, 0);
+        sqlite3_bind_double(stmt, 6, first);
+        loaded = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < 26; ++c) {
+                if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
+                    benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+                else
+                    benchmark::DoNotOptimize(sqlite3_column_double(stmt, c));
+            }
+            ++loaded;
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    State.counters["events"] = loaded;
+}
+
 BENCHMARK(BM_PostEvents_Store)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PostEvents_RawSqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PostEvents_RawQt)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PostEvents_RawC)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadWindow_Store)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadWindow_RawSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWindow_RawQtPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWindow_RawQtRanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWindow_RawCRanged)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's real time per iteration to print the ratios.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -210,13 +332,13 @@ public:
     std::map<std::string, double> Times;
 };
 
-void PrintRatio(const TRatioReporter& Reporter, const std::string& Store, const std::string& Raw)
+void PrintRatio(const TRatioReporter& Reporter, const std::string& Store, const std::string& Raw, const char* Limit)
 {
     const auto s = Reporter.Times.find(Store);
     const auto r = Reporter.Times.find(Raw);
     if (s == Reporter.Times.end() || r == Reporter.Times.end() || r->second <= 0)
         return;
-    std::printf("%s / %s = %.2f (limit 2.00)\n", Store.c_str(), Raw.c_str(), s->second / r->second);
+    std::printf("%s / %s = %.2f%s\n", Store.c_str(), Raw.c_str(), s->second / r->second, Limit);
 }
 
 }  // namespace
@@ -227,8 +349,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatio(reporter, "BM_PostEvents_Store/iterations:5", "BM_PostEvents_RawSqlite/iterations:5");
-    PrintRatio(reporter, "BM_LoadWindow_Store", "BM_LoadWindow_RawSqlite");
+    PrintRatio(reporter, "BM_PostEvents_Store/iterations:5", "BM_PostEvents_RawQt/iterations:5", " (target 1.20)");
+    PrintRatio(reporter, "BM_PostEvents_Store/iterations:5", "BM_PostEvents_RawC/iterations:5", "");
+    PrintRatio(reporter, "BM_LoadWindow_Store", "BM_LoadWindow_RawQtPlain", "");
+    PrintRatio(reporter, "BM_LoadWindow_Store", "BM_LoadWindow_RawQtRanged", " (target 1.20)");
+    PrintRatio(reporter, "BM_LoadWindow_Store", "BM_LoadWindow_RawCRanged", "");
     benchmark::Shutdown();
     return 0;
 }
