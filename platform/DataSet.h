@@ -231,6 +231,10 @@ public:
     QString AsString(const QString& FieldName) const;
     TDateTime AsDateTime(const QString& FieldName) const;
     bool HasField(const QString& FieldName) const { return FieldIndex(FieldName) >= 0; }
+    // A column's number in the result (-1 when missing), and the current
+    // row's value by that number: for loops that look names up once.
+    int FieldNo(const QString& FieldName) const { return FieldIndex(FieldName); }
+    const QVariant& FieldValue(int Column) const;
 
     void Edit();
     void Append();
@@ -289,8 +293,14 @@ public:
     void CreateTable();
     // The statements CreateTable runs (prefix: the engine's schema prefix).
     QStringList CreateStatements(const TSqlDialect& Dialect, const QString& Prefix) const;
+    // Creates those of the (non-primary) indexes that the existing table
+    // lacks; changes nothing else.
+    void CreateMissingIndexes();
 
 private:
+    QString IndexStatement(const TSqlDialect& Dialect, const QString& Prefix, const TIndexDef& Index,
+                           bool IfMissing) const;
+
     TDatabase* FDatabase;
     QString FTableName;
     TFieldDefs FFieldDefs;
