@@ -364,10 +364,12 @@ void TQuery::Open()
         FColumns << record.fieldName(i);
     FRowIdColumn = liveTable.isEmpty() ? -1 : 0;
     FRows.clear();
+    const int columns = record.count();
     while (q.next()) {
-        QVector<QVariant> row(record.count());
-        for (int i = 0; i < record.count(); ++i)
-            row[i] = q.value(i);
+        QVector<QVariant> row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(q.value(i));
         FRows.push_back(std::move(row));
     }
     const QSqlError error = q.lastError();

@@ -17,6 +17,7 @@
 #include <QVector>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The one error type of this layer. The message carries where (file or
@@ -202,6 +203,7 @@ public:
     void SetParam(const QString& Name, const QVariant& Value);
     // By position among the distinct names, in order of first appearance.
     void SetParamAt(int Index, const QVariant& Value) { FParams.at(static_cast<size_t>(Index)).second = Value; }
+    void SetParamAt(int Index, QVariant&& Value) { FParams.at(static_cast<size_t>(Index)).second = std::move(Value); }
     void SetParamInteger(const QString& Name, int Value) { SetParam(Name, Value); }
     void SetParamString(const QString& Name, const QString& Value) { SetParam(Name, Value); }
     void SetParamBoolean(const QString& Name, bool Value);

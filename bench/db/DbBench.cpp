@@ -1,10 +1,13 @@
 // The folder store against raw SQLite doing the same work, side by side in
-// one run on the same files: posting 10,000 new events, and connecting plus
-// loading one resource's ±31-day window from 100,000 events over five years.
-// Each is measured against a raw Qt Sql loop and against the SQLite C
-// interface; the window is read both with the plain filter and with a plan
-// that ranges over (ResourceID, StartTime) for single events and over
-// (ResourceID, RepeatRangeEnd) for repeating ones. Prints the ratios.
+// one run on the same files: posting 10,000 new events in one transaction,
+// and loading one resource's ±31-day window from 100,000 events over five
+// years. Each is measured against a raw Qt Sql loop and against the SQLite
+// C interface, with the connection already open (opening and closing are
+// left out on both sides); the window is read with the plain filter and
+// with a plan that ranges over (ResourceID, StartTime) for single events
+// and over (ResourceID, RepeatRangeEnd) for repeating ones. Connecting the
+// store and loading is measured too, against opening a file and querying.
+// Prints the ratios.
 
 #include "KaDBIsamDS.h"
 
@@ -20,7 +23,9 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,10 +76,14 @@ const char* kInsert =
     "UserField0, UserField1, UserField2, UserField3, UserField4, UserField5, UserField6, UserField7, UserField8, "
     "UserField9) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-// Raw inserts of Count events in one transaction.
-void RawInsert(const QString& Folder, int Count, int Resources, TDateTime From, double Spacing)
+// Raw inserts of Count events in one transaction; Timed (when given) is
+// paused outside the transaction.
+void RawInsert(const QString& Folder, int Count, int Resources, TDateTime From, double Spacing,
+               benchmark::State* Timed = nullptr)
 {
     WithRaw(Folder + "/Events.db", [&](QSqlDatabase& db) {
+        if (Timed)
+            Timed->ResumeTiming();
         db.transaction();
         QSqlQuery q(db);
         q.prepare(kInsert);
@@ -95,16 +104,21 @@ void RawInsert(const QString& Folder, int Count, int Resources, TDateTime From, 
         }
         q.finish();
         db.commit();
+        if (Timed)
+            Timed->PauseTiming();
     });
 }
 
 // The same inserts through the SQLite C interface, bound by position.
-void RawCInsert(const QString& Folder, int Count, int Resources, TDateTime From, double Spacing)
+void RawCInsert(const QString& Folder, int Count, int Resources, TDateTime From, double Spacing,
+                benchmark::State& Timed)
 {
     sqlite3* db = nullptr;
     sqlite3_open(QString(Folder + "/Events.db").toUtf8().constData(), &db);
     sqlite3_busy_timeout(db, 10000);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    Timed.ResumeTiming();
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, kInsert, -1, &stmt, nullptr);
     for (int i = 0; i < Count; ++i) {
@@ -126,6 +140,7 @@ void RawCInsert(const QString& Folder, int Count, int Resources, TDateTime From,
     }
     sqlite3_finalize(stmt);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    Timed.PauseTiming();
     sqlite3_close(db);
 }
 
@@ -137,15 +152,15 @@ void BM_PostEvents_Store(benchmark::State& State)
         const QString folder = NewFolder(dir, "post");
         CreateTables(folder);
         TFixedClock clock(kToday);
-        TKaDBISAMDataStore store(nullptr, &clock);
-        store.SetEnableEventTimer(false);
-        store.SetDirectory(folder);
-        store.SetConnected(true);
-        TKaResource* r = store.Resources()->AddResource(0);
+        auto store = std::make_unique<TKaDBISAMDataStore>(nullptr, &clock);
+        store->SetEnableEventTimer(false);
+        store->SetDirectory(folder);
+        store->SetConnected(true);
+        TKaResource* r = store->Resources()->AddResource(0);
         r->SetDescription("Room");
-        store.PostResources();
-        store.SetResourceID(0);
-        TKaSchedule* schedule = store.Resource()->Schedule();
+        store->PostResources();
+        store->SetResourceID(0);
+        TKaSchedule* schedule = store->Resource()->Schedule();
         schedule->BatchUpdate(true);
         for (int i = 0; i < kPostCount; ++i) {
             const TDateTime start = kToday + i * 0.01;
@@ -153,7 +168,10 @@ void BM_PostEvents_Store(benchmark::State& State)
         }
         schedule->BatchUpdate(false);
         State.ResumeTiming();
-        store.PostEvents();
+        store->PostEvents();
+        State.PauseTiming();
+        store.reset();
+        State.ResumeTiming();
     }
 }
 
@@ -164,8 +182,8 @@ void BM_PostEvents_RawQt(benchmark::State& State)
         State.PauseTiming();
         const QString folder = NewFolder(dir, "raw");
         CreateTables(folder);
+        RawInsert(folder, kPostCount, 1, kToday, 0.01, &State);
         State.ResumeTiming();
-        RawInsert(folder, kPostCount, 1, kToday, 0.01);
     }
 }
 
@@ -176,8 +194,8 @@ void BM_PostEvents_RawC(benchmark::State& State)
         State.PauseTiming();
         const QString folder = NewFolder(dir, "rawc");
         CreateTables(folder);
+        RawCInsert(folder, kPostCount, 1, kToday, 0.01, State);
         State.ResumeTiming();
-        RawCInsert(folder, kPostCount, 1, kToday, 0.01);
     }
 }
 
@@ -206,22 +224,6 @@ QString BigFolder()
     return folder;
 }
 
-void BM_LoadWindow_Store(benchmark::State& State)
-{
-    const QString folder = BigFolder();
-    int loaded = 0;
-    for (auto _ : State) {
-        TFixedClock clock(kToday);
-        TKaDBISAMDataStore store(nullptr, &clock);
-        store.SetEnableEventTimer(false);
-        store.SetDirectory(folder);
-        // The store's ResourceID (0) selects that resource while connecting.
-        store.SetConnected(true);
-        loaded = store.Resource()->Schedule()->EventCount();
-    }
-    State.counters["events"] = loaded;
-}
-
 // The plain filter: rows of the resource inside the window, or repeating
 // into it.
 const char* kPlainPlan =
@@ -234,38 +236,61 @@ const char* kRangedPlan =
     "SELECT * FROM Events WHERE (ResourceID = ? AND StartTime >= ? AND StartTime < ? AND EndTime <= ?) OR "
     "(ResourceID = ? AND RepeatCode > 0 AND RepeatRangeEnd >= ?)";
 
-void BindPlan(QSqlQuery& Query, bool Ranged)
+// The window a store opened at kToday reads: 31 days either side.
+const TDateTime kFirst = kToday - 31;
+const TDateTime kEnd = kToday + 31;
+
+std::unique_ptr<TKaDBISAMDataStore> ConnectedStore(const TClock& Clock)
 {
-    // The window a store opened at kToday reads: 31 days either side.
-    const TDateTime first = kToday - 31, end = kToday + 31;
+    auto store = std::make_unique<TKaDBISAMDataStore>(nullptr, &Clock);
+    store->SetEnableEventTimer(false);
+    store->SetDirectory(BigFolder());
+    // The store's ResourceID (0) selects that resource while connecting.
+    store->SetConnected(true);
+    return store;
+}
+
+// Loading the window again on a connected store (what moving to another
+// month or resource does).
+void BM_LoadWindow_Store(benchmark::State& State)
+{
+    TFixedClock clock(kToday);
+    auto store = ConnectedStore(clock);
+    for (auto _ : State)
+        store->RefreshEvents();
+    State.counters["events"] = store->Resource()->Schedule()->EventCount();
+}
+
+int QueryRawQt(QSqlDatabase& Db, bool Ranged)
+{
+    QSqlQuery q(Db);
+    q.setForwardOnly(true);
+    q.prepare(Ranged ? kRangedPlan : kPlainPlan);
+    const QVariant resource(0), first(kFirst), end(kEnd);
     if (Ranged) {
-        for (const QVariant& v : {QVariant(0), QVariant(first), QVariant(end), QVariant(end), QVariant(0), QVariant(first)})
-            Query.addBindValue(v);
+        for (const QVariant& v : {resource, first, end, end, resource, first})
+            q.addBindValue(v);
     } else {
-        for (const QVariant& v : {QVariant(0), QVariant(first), QVariant(end), QVariant(first)})
-            Query.addBindValue(v);
+        for (const QVariant& v : {resource, first, end, first})
+            q.addBindValue(v);
     }
+    q.exec();
+    int loaded = 0;
+    while (q.next()) {
+        for (int c = 0; c < 26; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        ++loaded;
+    }
+    return loaded;
 }
 
 void LoadWindowRawQt(benchmark::State& State, bool Ranged)
 {
-    const QString folder = BigFolder();
     int loaded = 0;
-    for (auto _ : State) {
-        WithRaw(folder + "/Events.db", [&](QSqlDatabase& db) {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.prepare(Ranged ? kRangedPlan : kPlainPlan);
-            BindPlan(q, Ranged);
-            q.exec();
-            loaded = 0;
-            while (q.next()) {
-                for (int c = 0; c < 26; ++c)
-                    benchmark::DoNotOptimize(q.value(c));
-                ++loaded;
-            }
-        });
-    }
+    WithRaw(BigFolder() + "/Events.db", [&](QSqlDatabase& db) {
+        for (auto _ : State)
+            loaded = QueryRawQt(db, Ranged);
+    });
     State.counters["events"] = loaded;
 }
 
@@ -281,21 +306,18 @@ void BM_LoadWindow_RawQtRanged(benchmark::State& State)
 
 void BM_LoadWindow_RawCRanged(benchmark::State& State)
 {
-    const QByteArray file = QString(BigFolder() + "/Events.db").toUtf8();
-    // The window a store opened at kToday reads: 31 days either side.
-    const TDateTime first = kToday - 31, end = kToday + 31;
+    sqlite3* db = nullptr;
+    sqlite3_open(QString(BigFolder() + "/Events.db").toUtf8().constData(), &db);
     int loaded = 0;
     for (auto _ : State) {
-        sqlite3* db = nullptr;
-        sqlite3_open(file.constData(), &db);
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, kRangedPlan, -1, &stmt, nullptr);
         sqlite3_bind_int(stmt, 1, 0);
-        sqlite3_bind_double(stmt, 2, first);
-        sqlite3_bind_double(stmt, 3, end);
-        sqlite3_bind_double(stmt, 4, end);
+        sqlite3_bind_double(stmt, 2, kFirst);
+        sqlite3_bind_double(stmt, 3, kEnd);
+        sqlite3_bind_double(stmt, 4, kEnd);
         sqlite3_bind_int(stmt, 5, 0);
-        sqlite3_bind_double(stmt, 6, first);
+        sqlite3_bind_double(stmt, 6, kFirst);
         loaded = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             for (int c = 0; c < 26; ++c) {
@@ -307,26 +329,51 @@ void BM_LoadWindow_RawCRanged(benchmark::State& State)
             ++loaded;
         }
         sqlite3_finalize(stmt);
-        sqlite3_close(db);
     }
+    sqlite3_close(db);
     State.counters["events"] = loaded;
 }
 
-BENCHMARK(BM_PostEvents_Store)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PostEvents_RawQt)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PostEvents_RawC)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LoadWindow_Store)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadWindow_RawQtPlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadWindow_RawQtRanged)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadWindow_RawCRanged)->Unit(benchmark::kMillisecond);
+// Connecting a store (five files, the resource list, the window, contacts
+// and tasks) against opening the one file and querying.
+void BM_ConnectLoad_Store(benchmark::State& State)
+{
+    TFixedClock clock(kToday);
+    int loaded = 0;
+    for (auto _ : State)
+        loaded = ConnectedStore(clock)->Resource()->Schedule()->EventCount();
+    State.counters["events"] = loaded;
+}
 
-// Keeps each benchmark's real time per iteration to print the ratios.
+void BM_ConnectLoad_RawQtRanged(benchmark::State& State)
+{
+    int loaded = 0;
+    for (auto _ : State)
+        WithRaw(BigFolder() + "/Events.db", [&](QSqlDatabase& db) { loaded = QueryRawQt(db, true); });
+    State.counters["events"] = loaded;
+}
+
+// Medians of five repetitions: other work on the machine comes and goes.
+#define KA_DB_BENCH(Name, ...) \
+    BENCHMARK(Name)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true) __VA_ARGS__
+KA_DB_BENCH(BM_PostEvents_Store, ->Iterations(4));
+KA_DB_BENCH(BM_PostEvents_RawQt, ->Iterations(4));
+KA_DB_BENCH(BM_PostEvents_RawC, ->Iterations(4));
+KA_DB_BENCH(BM_LoadWindow_Store);
+KA_DB_BENCH(BM_LoadWindow_RawQtPlain);
+KA_DB_BENCH(BM_LoadWindow_RawQtRanged);
+KA_DB_BENCH(BM_LoadWindow_RawCRanged);
+KA_DB_BENCH(BM_ConnectLoad_Store);
+KA_DB_BENCH(BM_ConnectLoad_RawQtRanged);
+
+// Keeps each benchmark's median real time per iteration for the ratios.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& Runs) override
     {
         for (const Run& r : Runs)
-            Times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.aggregate_name == "median")
+                Times[r.run_name.function_name] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(Runs);
     }
     std::map<std::string, double> Times;
@@ -346,14 +393,21 @@ void PrintRatio(const TRatioReporter& Reporter, const std::string& Store, const 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // Repetitions of the store and the raw loops take turns, so that a slow
+    // spell of the machine does not fall on one side only.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatio(reporter, "BM_PostEvents_Store/iterations:5", "BM_PostEvents_RawQt/iterations:5", " (target 1.20)");
-    PrintRatio(reporter, "BM_PostEvents_Store/iterations:5", "BM_PostEvents_RawC/iterations:5", "");
+    PrintRatio(reporter, "BM_PostEvents_Store", "BM_PostEvents_RawQt", " (target 1.20)");
+    PrintRatio(reporter, "BM_PostEvents_Store", "BM_PostEvents_RawC", "");
     PrintRatio(reporter, "BM_LoadWindow_Store", "BM_LoadWindow_RawQtPlain", "");
     PrintRatio(reporter, "BM_LoadWindow_Store", "BM_LoadWindow_RawQtRanged", " (target 1.20)");
     PrintRatio(reporter, "BM_LoadWindow_Store", "BM_LoadWindow_RawCRanged", "");
+    PrintRatio(reporter, "BM_ConnectLoad_Store", "BM_ConnectLoad_RawQtRanged", "");
     benchmark::Shutdown();
     return 0;
 }
