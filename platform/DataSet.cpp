@@ -20,7 +20,7 @@ void DatabaseError(const QString& Context, const QSqlError& Error)
 
 void DatabaseError(const QString& Context, const QString& Cause)
 {
-    throw EDatabaseError(Context + QStringLiteral(": ") + Cause);
+    throw EDatabaseError(Context + QStringLiteral(": ") + Cause, Cause);
 }
 
 // ---- Definitions

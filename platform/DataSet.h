@@ -25,6 +25,13 @@
 class EDatabaseError : public Exception {
 public:
     using Exception::Exception;
+    EDatabaseError(const QString& Message, const QString& Cause) : Exception(Message), FCause(Cause) {}
+    // The engine's own words alone, without place or statement; empty
+    // when the error did not come from the engine.
+    const QString& Cause() const { return FCause; }
+
+private:
+    QString FCause;
 };
 
 // Raises EDatabaseError with "Context: engine message".

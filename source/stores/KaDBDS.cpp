@@ -139,8 +139,12 @@ void WriteRow(TQuery& Write, const TTableDesc<Record>& Table, const Record& Item
             Write.SetParamAt(position++, c.Get(Item, dialect));
     try {
         Write.ExecSQL();
-    } catch (const EDatabaseError&) {
-        throw EDBPostError();
+    } catch (const EDatabaseError& e) {
+        // Which row and why, in the engine's words; never a value.
+        const TColumn<Record>& key = Table.Columns[static_cast<size_t>(Table.ColumnIndex(Table.Key))];
+        throw EDBPostError(QStringLiteral("%1, %2 %3: %4")
+                               .arg(Table.Name, Table.Key, key.Get(Item, dialect).toString(),
+                                    e.Cause().isEmpty() ? e.Message() : e.Cause()));
     }
 }
 

@@ -439,7 +439,15 @@ TEST_P(StoreTest, APostStoppedByAnErrorKeepsWhatWasWrittenAndTheMarksOfTheRest)
     // The walk goes from the last to the first: "late" is written first.
     late->SetDescription("late2");
     early->SetDescription("boom");
-    EXPECT_THROW(Store->PostEvents(), EDBPostError);
+    try {
+        Store->PostEvents();
+        ADD_FAILURE() << "posted";
+    } catch (const EDBPostError& e) {
+        // The fixed text, then which row and the engine's reason.
+        EXPECT_EQ(e.Message().split('\n'),
+                  QStringList({"Error posting data to the database.",
+                               QString("Events, RecordID %1: refused").arg(early->RecordID())}));
+    }
     EXPECT_EQ(Count("Events", "Description = 'late2'"), 1);
     EXPECT_EQ(Count("Events", "Description = 'early'"), 1);
     EXPECT_FALSE(late->Changed());
@@ -539,8 +547,13 @@ TEST_P(StoreTest, AReadOnlyStoreRefusesToPost)
     Open();
     AddResource("Room");
     Store->SetReadOnly(true);
-    AddEvent(kToday + 0.4, kToday + 0.5);
-    EXPECT_THROW(Store->PostEvents(), EDBPostError);
+    const int id = AddEvent(kToday + 0.4, kToday + 0.5)->RecordID();
+    try {
+        Store->PostEvents();
+        ADD_FAILURE() << "posted";
+    } catch (const EDBPostError& e) {
+        EXPECT_EQ(e.Message().section('\n', 1), QString("Events, RecordID %1: read-only").arg(id));
+    }
     EXPECT_EQ(Count("Events"), 0);
 }
 
