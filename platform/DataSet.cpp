@@ -20,7 +20,7 @@ void DatabaseError(const QString& Context, const QSqlError& Error)
 
 void DatabaseError(const QString& Context, const QString& Cause)
 {
-    throw EDatabaseError(Context + QStringLiteral(": ") + Cause);
+    throw EDatabaseError(Context + QStringLiteral(": ") + Cause, Cause);
 }
 
 // ---- Definitions
@@ -364,10 +364,12 @@ void TQuery::Open()
         FColumns << record.fieldName(i);
     FRowIdColumn = liveTable.isEmpty() ? -1 : 0;
     FRows.clear();
+    const int columns = record.count();
     while (q.next()) {
-        QVector<QVariant> row(record.count());
-        for (int i = 0; i < record.count(); ++i)
-            row[i] = q.value(i);
+        QVector<QVariant> row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(q.value(i));
         FRows.push_back(std::move(row));
     }
     const QSqlError error = q.lastError();
@@ -466,6 +468,18 @@ const QVariant& TQuery::Value(const QString& FieldName) const
     if (Eof())
         return null;
     return FRows[static_cast<size_t>(FCursor)][column];
+}
+
+const QVariant& TQuery::FieldValue(int Column) const
+{
+    static const QVariant null;
+    if (Column < 0 || Column >= FColumns.size())
+        DatabaseError(FSQL, QStringLiteral("no column %1").arg(Column));
+    if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
+        return FBuffer[Column];
+    if (Eof())
+        return null;
+    return FRows[static_cast<size_t>(FCursor)][Column];
 }
 
 bool TQuery::IsNull(const QString& FieldName) const
@@ -614,9 +628,29 @@ void TQuery::Delete()
 
 // ---- Table
 
+QString TTable::IndexStatement(const TSqlDialect& Dialect, const QString& Prefix, const TIndexDef& Index,
+                              bool IfMissing) const
+{
+    QStringList parts;
+    for (const QString& field : Index.Fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        QString part = Dialect.QuoteIdentifier(field.trimmed());
+        // Case folding applies to text columns only.
+        const TFieldDef* def = FFieldDefs.Find(field.trimmed());
+        const bool text = def && (def->DataType == TFieldType::ftString || def->DataType == TFieldType::ftMemo);
+        if ((Index.Options & ixCaseInsensitive) && text)
+            part += Dialect.CaseInsensitiveCollation();
+        parts << part;
+    }
+    if (Index.Options & ixPrimary)
+        return QStringLiteral("PRIMARY KEY (%1)").arg(parts.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE %1INDEX %2%3%4 ON %5 (%6)")
+        .arg((Index.Options & ixUnique) ? QStringLiteral("UNIQUE ") : QString(),
+             IfMissing ? QStringLiteral("IF NOT EXISTS ") : QString(), Prefix, Dialect.QuoteIdentifier(Index.Name),
+             Dialect.QuoteIdentifier(FTableName), parts.join(QStringLiteral(", ")));
+}
+
 QStringList TTable::CreateStatements(const TSqlDialect& Dialect, const QString& Prefix) const
 {
-    auto splitFields = [](const QString& Fields) { return Fields.split(QLatin1Char(';'), Qt::SkipEmptyParts); };
     QStringList columns;
     for (int i = 0; i < FFieldDefs.Count(); ++i) {
         const TFieldDef& f = FFieldDefs.Items(i);
@@ -625,46 +659,57 @@ QStringList TTable::CreateStatements(const TSqlDialect& Dialect, const QString& 
             column += QStringLiteral(" NOT NULL");
         columns << column;
     }
-    QStringList statements;
     QStringList indexes;
     for (int i = 0; i < FIndexDefs.Count(); ++i) {
         const TIndexDef& ix = FIndexDefs.Items(i);
-        QStringList parts;
-        for (const QString& field : splitFields(ix.Fields)) {
-            QString part = Dialect.QuoteIdentifier(field.trimmed());
-            // Case folding applies to text columns only.
-            const TFieldDef* def = FFieldDefs.Find(field.trimmed());
-            const bool text = def && (def->DataType == TFieldType::ftString || def->DataType == TFieldType::ftMemo);
-            if ((ix.Options & ixCaseInsensitive) && text)
-                part += Dialect.CaseInsensitiveCollation();
-            parts << part;
-        }
-        if (ix.Options & ixPrimary) {
-            columns << QStringLiteral("PRIMARY KEY (%1)").arg(parts.join(QStringLiteral(", ")));
-            continue;
-        }
-        indexes << QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
-                       .arg((ix.Options & ixUnique) ? QStringLiteral("UNIQUE ") : QString(), Prefix,
-                            Dialect.QuoteIdentifier(ix.Name), Dialect.QuoteIdentifier(FTableName),
-                            parts.join(QStringLiteral(", ")));
+        if (ix.Options & ixPrimary)
+            columns << IndexStatement(Dialect, Prefix, ix, false);
+        else
+            indexes << IndexStatement(Dialect, Prefix, ix, false);
     }
+    QStringList statements;
     statements << QStringLiteral("CREATE TABLE %1%2 (%3)")
                       .arg(Prefix, Dialect.QuoteIdentifier(FTableName), columns.join(QStringLiteral(", ")));
     statements << indexes;
     return statements;
 }
 
+namespace {
+
+void ExecEach(TDatabase& Db, const QStringList& Statements)
+{
+    Db.Committed([&] {
+        for (const QString& s : Statements) {
+            QSqlQuery q(QSqlDatabase::database(Db.ConnectionName(), false));
+            if (!q.exec(s))
+                DatabaseError(Db.Context(s), q.lastError());
+        }
+    });
+}
+
+}  // namespace
+
 void TTable::CreateTable()
 {
     if (!FDatabase || !FDatabase->Connected())
         DatabaseError(FTableName, QStringLiteral("database not connected"));
     const QString prefix = FDatabase->Engine()->PrepareTable(FDatabase->ConnectionName(), FTableName);
-    const QStringList statements = CreateStatements(FDatabase->Dialect(), prefix);
-    FDatabase->Committed([&] {
-        for (const QString& s : statements) {
-            QSqlQuery q(QSqlDatabase::database(FDatabase->ConnectionName(), false));
-            if (!q.exec(s))
-                DatabaseError(FDatabase->Context(s), q.lastError());
-        }
-    });
+    ExecEach(*FDatabase, CreateStatements(FDatabase->Dialect(), prefix));
+}
+
+void TTable::CreateMissingIndexes()
+{
+    if (!FDatabase || !FDatabase->Connected())
+        DatabaseError(FTableName, QStringLiteral("database not connected"));
+    const QString prefix = FDatabase->Engine()->PrepareTable(FDatabase->ConnectionName(), FTableName);
+    // Each on its own, outside a write transaction: an index already there
+    // costs a schema read, no lock on the table's file.
+    for (int i = 0; i < FIndexDefs.Count(); ++i) {
+        if (FIndexDefs.Items(i).Options & ixPrimary)
+            continue;
+        const QString statement = IndexStatement(FDatabase->Dialect(), prefix, FIndexDefs.Items(i), true);
+        QSqlQuery q(QSqlDatabase::database(FDatabase->ConnectionName(), false));
+        if (!q.exec(statement))
+            DatabaseError(FDatabase->Context(statement), q.lastError());
+    }
 }

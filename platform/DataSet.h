@@ -17,6 +17,7 @@
 #include <QVector>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The one error type of this layer. The message carries where (file or
@@ -24,6 +25,13 @@
 class EDatabaseError : public Exception {
 public:
     using Exception::Exception;
+    EDatabaseError(const QString& Message, const QString& Cause) : Exception(Message), FCause(Cause) {}
+    // The engine's own words alone, without place or statement; empty
+    // when the error did not come from the engine.
+    const QString& Cause() const { return FCause; }
+
+private:
+    QString FCause;
 };
 
 // Raises EDatabaseError with "Context: engine message".
@@ -202,6 +210,7 @@ public:
     void SetParam(const QString& Name, const QVariant& Value);
     // By position among the distinct names, in order of first appearance.
     void SetParamAt(int Index, const QVariant& Value) { FParams.at(static_cast<size_t>(Index)).second = Value; }
+    void SetParamAt(int Index, QVariant&& Value) { FParams.at(static_cast<size_t>(Index)).second = std::move(Value); }
     void SetParamInteger(const QString& Name, int Value) { SetParam(Name, Value); }
     void SetParamString(const QString& Name, const QString& Value) { SetParam(Name, Value); }
     void SetParamBoolean(const QString& Name, bool Value);
@@ -231,6 +240,10 @@ public:
     QString AsString(const QString& FieldName) const;
     TDateTime AsDateTime(const QString& FieldName) const;
     bool HasField(const QString& FieldName) const { return FieldIndex(FieldName) >= 0; }
+    // A column's number in the result (-1 when missing), and the current
+    // row's value by that number: for loops that look names up once.
+    int FieldNo(const QString& FieldName) const { return FieldIndex(FieldName); }
+    const QVariant& FieldValue(int Column) const;
 
     void Edit();
     void Append();
@@ -289,8 +302,14 @@ public:
     void CreateTable();
     // The statements CreateTable runs (prefix: the engine's schema prefix).
     QStringList CreateStatements(const TSqlDialect& Dialect, const QString& Prefix) const;
+    // Creates those of the (non-primary) indexes that the existing table
+    // lacks; changes nothing else.
+    void CreateMissingIndexes();
 
 private:
+    QString IndexStatement(const TSqlDialect& Dialect, const QString& Prefix, const TIndexDef& Index,
+                           bool IfMissing) const;
+
     TDatabase* FDatabase;
     QString FTableName;
     TFieldDefs FFieldDefs;

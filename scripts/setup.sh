@@ -15,8 +15,9 @@ packages=(
   qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # the XML reader's benchmark compares against libexpat
-  libexpat1-dev
+  # the XML reader's benchmark compares against libexpat, the store's
+  # against SQLite's C interface
+  libexpat1-dev libsqlite3-dev
   # a known font for stable text metrics, and fontconfig to alias old face names
   fonts-dejavu-core fonts-dejavu-extra fontconfig
   # a display for running the programs on a headless machine

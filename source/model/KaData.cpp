@@ -245,6 +245,18 @@ std::unique_ptr<Record> TKaRecordList<List, Record>::Take(Record* Item)
 }
 
 template <typename List, typename Record>
+bool TKaRecordList<List, Record>::Free(Record* Item)
+{
+    std::unique_ptr<Record> owned = Take(Item);
+    if (!owned)
+        return false;
+    // Unlinked first, so its destructor does not come back to the list.
+    owned->FOwner = nullptr;
+    owned.reset();
+    return true;
+}
+
+template <typename List, typename Record>
 void TKaRecordList<List, Record>::SortItems()
 {
     std::stable_sort(FItems.begin(), FItems.end(),
@@ -396,7 +408,7 @@ TKaResource* TKaResources::GetResource(int ResourceID) const
 void TKaResources::FreeResource(TKaResource* Resource)
 {
     if (Resource && Resource->FOwner == this)
-        delete Resource;  // leaves the list through Detach
+        Free(Resource);
 }
 
 void TKaResources::ClearResources()
@@ -555,8 +567,8 @@ void TKaSchedule::DeleteEvent(TKaEvent* Event)
 
 void TKaSchedule::FreeEvent(TKaEvent* Event)
 {
-    if (Event && Event->FOwner == this)
-        delete Event;  // leaves the schedule through Detach
+    if (Event && Event->FOwner == this && Free(Event))
+        Detached();
 }
 
 void TKaSchedule::ClearEvents()
@@ -587,6 +599,11 @@ void TKaSchedule::Sort()
 void TKaSchedule::Detach(TKaEvent* Event)
 {
     (void)Take(Event).release();
+    Detached();
+}
+
+void TKaSchedule::Detached()
+{
     InvalidateIndex();
     // Taking one out keeps an ordered list ordered.
     if (!IsSorted())
@@ -773,8 +790,8 @@ TKaTask* TKaTasks::AddTask(int RecordID)
 
 void TKaTasks::DeleteTask(TKaTask* Task)
 {
-    if (Task && Task->FOwner == this)
-        delete Task;  // leaves the list through Detach
+    if (Task && Task->FOwner == this && Free(Task) && !IsSorted())
+        Sort();
 }
 
 void TKaTasks::ClearTasks()
@@ -900,7 +917,7 @@ TKaContact* TKaContacts::AddContact(int RecordID)
 void TKaContacts::DeleteContact(TKaContact* Contact)
 {
     if (Contact && Contact->FOwner == this)
-        delete Contact;  // leaves the list through Detach
+        Free(Contact);
 }
 
 void TKaContacts::ClearContacts()

@@ -143,6 +143,8 @@ protected:
     Record* Insert(std::unique_ptr<Record> Item, bool Sorted);
     // Takes a record out; the others keep ItemIndex equal to their position.
     std::unique_ptr<Record> Take(Record* Item);
+    // Takes a listed record out and frees it; false when it is not listed.
+    bool Free(Record* Item);
     void SortItems();
     // After a sort key of Item changed: the list may have left its order.
     void KeyChanged(const Record* Item);
@@ -358,6 +360,8 @@ private:
     struct TRecurrenceIndex;
 
     void Detach(TKaEvent* Event);
+    // After an event left: the rule index is stale, the order still holds.
+    void Detached();
     void EventTimesChanged(const TKaEvent* Event);
     void InvalidateIndex() { FIndexValid = false; }
     TRecurrenceIndex& Index() const;

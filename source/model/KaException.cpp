@@ -10,6 +10,7 @@ EDuplicateResource::EDuplicateResource() : EKaException(SDuplicateResource()) {}
 EInvalidTable::EInvalidTable() : EKaException(SInvalidTable()) {}
 ENoTimersAvailable::ENoTimersAvailable() : EKaException(SNoTimersAvailable()) {}
 EDBPostError::EDBPostError() : EKaException(SDBPostError()) {}
+EDBPostError::EDBPostError(const QString& Cause) : EKaException(SDBPostError() + QLatin1Char('\n') + Cause) {}
 
 EListError::EListError(int Index)
     : Exception(QStringLiteral("List index out of bounds (%1)").arg(Index))

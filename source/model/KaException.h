@@ -27,9 +27,15 @@ KA_FIXED_MESSAGE_EXCEPTION(EFailToCreateContact)
 KA_FIXED_MESSAGE_EXCEPTION(EDuplicateResource)
 KA_FIXED_MESSAGE_EXCEPTION(EInvalidTable)
 KA_FIXED_MESSAGE_EXCEPTION(ENoTimersAvailable)
-KA_FIXED_MESSAGE_EXCEPTION(EDBPostError)
 
 #undef KA_FIXED_MESSAGE_EXCEPTION
+
+// The fixed text, and when a cause is given, the cause on a line of its own.
+class EDBPostError : public EKaException {
+public:
+    EDBPostError();
+    explicit EDBPostError(const QString& Cause);
+};
 
 #define KA_MESSAGE_EXCEPTION(Name)             \
     class Name : public EKaException {         \

@@ -1,5 +1,6 @@
 #include "KaBDEDS.h"
 
+#include "KaDBSchema.h"
 #include "Session.h"
 
 #include <QCoreApplication>
@@ -9,9 +10,12 @@
 
 TKaBDEDataStore::TKaBDEDataStore(TComponent* AOwner, const TClock* AClock) : TKaCustomDBDataStore(AOwner, AClock)
 {
+    // Single events are bounded by the window on both sides (one that
+    // ends inside it starts before its end); a repeating one is read
+    // whatever its start while its range reaches into the window.
     EventsTable()->SetSQL(QStringLiteral(
-        "SELECT * FROM Events WHERE (ResourceID = :ResID) AND ((StartTime >= :STime AND EndTime <= :ETime) OR "
-        "(RepeatCode > 0 AND :STime <= RepeatRangeEnd))"));
+        "SELECT * FROM Events WHERE (ResourceID = :ResID AND StartTime >= :STime AND StartTime < :ETime AND "
+        "EndTime <= :ETime) OR (ResourceID = :ResID AND RepeatCode > 0 AND :STime <= RepeatRangeEnd)"));
 }
 
 TKaBDEDataStore::~TKaBDEDataStore() = default;
@@ -31,23 +35,8 @@ void TKaBDEDataStore::SetAliasName(const QString& Value)
     SetConnected(was);
 }
 
-void TKaBDEDataStore::Loaded()
+bool TKaBDEDataStore::LocateTables(TTableLocation& Location)
 {
-    TKaCustomDBDataStore::Loaded();
-    if (!IsDesigning())
-        SetConnected(AutoConnect());
-}
-
-void TKaBDEDataStore::SetConnected(bool Value)
-{
-    if (IsDesigning() || IsLoading())
-        return;
-    if (IsDestroying()) {
-        Database()->SetConnected(false);
-        return;
-    }
-    if (Value == Connected() && Value == Database()->Connected())
-        return;
     TSession& session = Session();
     if (FAutoCreateAlias) {
         if (FAliasName.isEmpty())
@@ -60,38 +49,39 @@ void TKaBDEDataStore::SetConnected(bool Value)
             session.SaveConfigFile();
         }
     } else if (!session.IsAlias(FAliasName)) {
-        return;
+        return false;
     }
-    if (Database()->DatabaseName().isEmpty())
-        Database()->SetDatabaseName(DefaultDatabaseName());
-    if (Value) {
-        if (!Database()->Connected())
-            Database()->SetEngine(session.CreateEngine(FAliasName, TableNames()));
-        Database()->SetConnected(true);
-        try {
-            const QString first = session.GetAliasParams(FAliasName).value(0);
-            const int eq = static_cast<int>(first.indexOf(QLatin1Char('=')));
-            OpenTables(eq >= 0 ? first.mid(eq + 1) : QString());
-        } catch (...) {
-            CloseTables();
-            Database()->SetConnected(false);
-            throw;
-        }
-    } else {
-        Database()->SetConnected(false);
-        CloseTables();
+    const QString alias = FAliasName;
+    Location.Engine = [alias] { return Session().CreateEngine(alias, TableNames()); };
+    // The alias path: the text after the first "=" of its first parameter.
+    const QString first = session.GetAliasParams(FAliasName).value(0);
+    const int eq = static_cast<int>(first.indexOf(QLatin1Char('=')));
+    Location.Folder = eq >= 0 ? first.mid(eq + 1) : QString();
+    return true;
+}
+
+const std::vector<TKaCustomDBDataStore::TPostStep>& TKaBDEDataStore::PostEnding(TPostKind Kind) const
+{
+    using S = TPostStep;
+    // No After events; contacts and tasks only clear their mark.
+    static const std::vector<S> events{S::psSort, S::psNotify, S::psClearDirty};
+    static const std::vector<S> lists{S::psClearDirty};
+    static const std::vector<S> resources{S::psSort, S::psNotify};
+    switch (Kind) {
+    case TPostKind::pkEvents:
+        return events;
+    case TPostKind::pkResources:
+        return resources;
+    default:
+        return lists;
     }
-    TKaCustomDataStore::SetConnected(Database()->Connected());
 }
 
 void TKaBDEDataStore::BuildTableIndexDefs(const QString& TableName, TIndexDefs& IndexDefs)
 {
     IndexDefs.Clear();
-    if (TableName == QLatin1String("Resources"))
-        IndexDefs.Add({}, QStringLiteral("ResourceID"), ixPrimary);
-    else if (TableName == QLatin1String("Events"))
-        IndexDefs.Add({}, QStringLiteral("RecordID"), ixPrimary | ixUnique);
-    else if (TableName == QLatin1String("Contacts") || TableName == QLatin1String("Tasks"))
-        IndexDefs.Add({}, QStringLiteral("RecordID"), ixPrimary);
+    KaDBSchema::TIndexSpec primary;
+    if (KaDBSchema::PrimaryIndex(TableName, primary))
+        IndexDefs.Add(primary.Name, primary.Fields, primary.Options);
     TKaCustomDBDataStore::BuildTableIndexDefs(TableName, IndexDefs);
 }

@@ -26,15 +26,14 @@ public:
     const QStringList& Params() const { return FParams; }
     void SetParams(const QStringList& Value) { FParams = Value; }
 
-    void SetConnected(bool Value) override;
-    void Loaded() override;
     void BuildTableIndexDefs(const QString& TableName, TIndexDefs& IndexDefs) override;
 
     // Where an alias made by AutoCreateAlias keeps its tables.
     static QString DefaultDataFolder();
 
 protected:
-    bool RaisesAfterPost() const override { return false; }
+    bool LocateTables(TTableLocation& Location) override;
+    const std::vector<TPostStep>& PostEnding(TPostKind Kind) const override;
 
 private:
     QString FAliasName;

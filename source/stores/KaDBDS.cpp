@@ -1,347 +1,175 @@
 #include "KaDBDS.h"
 
+#include "KaDBSchema.h"
 #include "KaException.h"
 
 #include <QDir>
 
 #include <algorithm>
-#include <map>
 #include <utility>
 #include <vector>
 
+using namespace KaDBSchema;
+
 namespace {
 
-constexpr unsigned ci = ixCaseInsensitive;
 // GetNextID gives up after this many lost races in a row.
 constexpr int kMaxIDAttempts = 1000;
 
-using FT = TFieldType;
-
-const QStringList& UserFieldNames();
-
-void AddUserFields(TFieldDefs& Defs)
-{
-    for (int i = 0; i < TKaUserFields::UserFieldCount; ++i)
-        Defs.Add(QStringLiteral("UserField%1").arg(i), FT::ftString, 100);
-}
-
-// Column name and value, in the order a statement lists them.
-using TValues = std::vector<std::pair<QString, QVariant>>;
-
-void AddUserValues(TValues& Values, const TKaUserFields& Record)
-{
-    for (int i = 0; i < TKaUserFields::UserFieldCount; ++i)
-        Values.emplace_back(UserFieldNames()[i], Record.UserField(i));
-}
-
-void ReadUserFields(TKaUserFields& Record, const TQuery& Row)
-{
-    for (int i = 0; i < TKaUserFields::UserFieldCount; ++i)
-        Record.SetUserField(i, Row.AsString(UserFieldNames()[i]));
-}
-
-QVariant DT(const TDatabase& Db, TDateTime Value)
-{
-    return Db.Dialect().DateTimeToSql(Value);
-}
-
-QVariant Bool(const TDatabase& Db, bool Value)
-{
-    return Db.Dialect().BooleanToSql(Value);
-}
-
-TValues EventValues(const TDatabase& Db, const TKaEvent& E, int ResourceID)
-{
-    TValues v{{QStringLiteral("RecordID"), E.RecordID()},
-              {QStringLiteral("StartTime"), DT(Db, E.StartTime())},
-              {QStringLiteral("EndTime"), DT(Db, E.EndTime())},
-              {QStringLiteral("ResourceID"), ResourceID},
-              {QStringLiteral("Description"), E.Description()},
-              {QStringLiteral("Notes"), E.Notes()},
-              {QStringLiteral("Category"), E.Category()},
-              {QStringLiteral("DingPath"), E.DingPath()},
-              {QStringLiteral("AllDayEvent"), Bool(Db, E.AllDayEvent())},
-              {QStringLiteral("AlarmSet"), Bool(Db, E.AlarmSet())},
-              {QStringLiteral("AlarmAdvance"), E.AlarmAdvance()},
-              {QStringLiteral("AlarmAdvanceType"), static_cast<int>(E.AlarmAdvanceType())},
-              {QStringLiteral("SnoozeTime"), DT(Db, E.SnoozeTime())},
-              {QStringLiteral("RepeatCode"), static_cast<int>(E.RepeatCode())},
-              {QStringLiteral("RepeatRangeEnd"), DT(Db, E.RepeatRangeEnd())},
-              {QStringLiteral("CustomInterval"), E.CustomInterval()}};
-    AddUserValues(v, E);
-    return v;
-}
-
-TValues ContactValues(const TDatabase& Db, const TKaContact& C, int ResourceID)
-{
-    TValues v{{QStringLiteral("ResourceID"), ResourceID},
-              {QStringLiteral("RecordID"), C.RecordID()},
-              {QStringLiteral("FirstName"), C.FirstName()},
-              {QStringLiteral("LastName"), C.LastName()},
-              {QStringLiteral("Birthdate"), DT(Db, C.Birthdate())},
-              {QStringLiteral("Anniversary"), DT(Db, C.Anniversary())},
-              {QStringLiteral("Title"), C.Title()},
-              {QStringLiteral("Company"), C.Company()},
-              {QStringLiteral("Job_Position"), C.Job_Position()},
-              {QStringLiteral("EMail"), C.EMail()},
-              {QStringLiteral("Address"), C.Address()},
-              {QStringLiteral("City"), C.City()},
-              {QStringLiteral("State"), C.State()},
-              {QStringLiteral("Zip"), C.Zip()},
-              {QStringLiteral("Country"), C.Country()},
-              {QStringLiteral("Note"), C.Note()}};
-    for (int i = 1; i <= TKaContact::PhoneCount; ++i)
-        v.emplace_back(QStringLiteral("Phone%1").arg(i), C.Phone(i));
-    for (int i = 1; i <= TKaContact::PhoneCount; ++i)
-        v.emplace_back(QStringLiteral("PhoneType%1").arg(i), C.PhoneType(i));
-    v.emplace_back(QStringLiteral("Category"), C.Category());
-    v.emplace_back(QStringLiteral("Custom1"), C.Custom1());
-    v.emplace_back(QStringLiteral("Custom2"), C.Custom2());
-    v.emplace_back(QStringLiteral("Custom3"), C.Custom3());
-    v.emplace_back(QStringLiteral("Custom4"), C.Custom4());
-    AddUserValues(v, C);
-    return v;
-}
-
-TValues TaskValues(const TDatabase& Db, const TKaTask& T, int ResourceID)
-{
-    TValues v{{QStringLiteral("RecordID"), T.RecordID()},
-              {QStringLiteral("ResourceID"), ResourceID},
-              {QStringLiteral("Description"), T.Description()},
-              {QStringLiteral("Details"), T.Details()},
-              {QStringLiteral("Complete"), Bool(Db, T.Complete())},
-              {QStringLiteral("DueDate"), DT(Db, T.DueDate())},
-              {QStringLiteral("CreatedOn"), DT(Db, T.CreatedOn())},
-              {QStringLiteral("CompletedOn"), DT(Db, T.CompletedOn())},
-              {QStringLiteral("Priority"), T.Priority()},
-              {QStringLiteral("Category"), T.Category()}};
-    AddUserValues(v, T);
-    return v;
-}
-
-TValues ResourceValues(const TDatabase& Db, const TKaResource& R)
-{
-    TValues v{{QStringLiteral("ResourceID"), R.ResourceID()},
-              {QStringLiteral("Description"), R.Description()},
-              {QStringLiteral("Notes"), R.Notes()},
-              {QStringLiteral("ResourceActive"), Bool(Db, R.ResourceActive())}};
-    AddUserValues(v, R);
-    return v;
-}
-
-const QStringList& UserFieldNames()
-{
-    static const QStringList names = [] {
-        QStringList n;
-        for (int i = 0; i < TKaUserFields::UserFieldCount; ++i)
-            n << QStringLiteral("UserField%1").arg(i);
-        return n;
-    }();
-    return names;
-}
-
-// An INSERT whose parameters are named like its columns.
-QString InsertByColumnNames(const QString& Table, const QStringList& Columns)
-{
-    QStringList params;
-    for (const QString& c : Columns)
-        params << QLatin1Char(':') + c;
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES(%3)")
-        .arg(Table, Columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
-}
-
-const QStringList& ContactColumns()
-{
-    static const QStringList columns = [] {
-        QStringList c{QStringLiteral("ResourceID"), QStringLiteral("RecordID"), QStringLiteral("FirstName"),
-                      QStringLiteral("LastName"), QStringLiteral("Birthdate"), QStringLiteral("Anniversary"),
-                      QStringLiteral("Title"), QStringLiteral("Company"), QStringLiteral("Job_Position"),
-                      QStringLiteral("EMail"), QStringLiteral("Address"), QStringLiteral("City"),
-                      QStringLiteral("State"), QStringLiteral("Zip"), QStringLiteral("Country"),
-                      QStringLiteral("Note")};
-        for (int i = 1; i <= 5; ++i)
-            c << QStringLiteral("Phone%1").arg(i);
-        for (int i = 1; i <= 5; ++i)
-            c << QStringLiteral("PhoneType%1").arg(i);
-        c << QStringLiteral("Category") << QStringLiteral("Custom1") << QStringLiteral("Custom2")
-          << QStringLiteral("Custom3") << QStringLiteral("Custom4") << UserFieldNames();
-        return c;
-    }();
-    return columns;
-}
-
-// Insert statements: parameter name, then the column whose value it takes.
-struct TInsert {
-    QString SQL;
-    std::vector<std::pair<QString, QString>> Params;
-};
-
-TInsert MakeInsert(const QString& SQL, const QStringList& Columns)
-{
-    TInsert ins{SQL, {}};
-    const QStringList names = ParseParams(SQL).Names;
-    for (int i = 0; i < names.size(); ++i)
-        ins.Params.emplace_back(names[i], Columns.value(i));
-    return ins;
-}
-
-const TInsert& EventInsert()
-{
-    static const TInsert ins = MakeInsert(
-        QStringLiteral("INSERT INTO Events (RecordID, StartTime, EndTime, ResourceID, Description, Notes, SnoozeTime, "
-                       "Category, DingPath, AllDayEvent, AlarmSet, AlarmAdvance, AlarmAdvanceType, RepeatCode, "
-                       "RepeatRangeEnd, CustomInterval, UserField0, UserField1, UserField2, UserField3, UserField4, "
-                       "UserField5, UserField6, UserField7, UserField8, UserField9) VALUES(:RecID, :STime, :ETime, "
-                       ":ResID, :Desc, :Notes, :SnTime, :Cat, :DPath, :ADEvent, :ASet, :AAdvance, :AAdvanceType, "
-                       ":RCode, :RRangeEnd, :CInterval, :UserField0, :UserField1, :UserField2, :UserField3, "
-                       ":UserField4, :UserField5, :UserField6, :UserField7, :UserField8, :UserField9)"),
-        QStringList{QStringLiteral("RecordID"), QStringLiteral("StartTime"), QStringLiteral("EndTime"),
-                    QStringLiteral("ResourceID"), QStringLiteral("Description"), QStringLiteral("Notes"),
-                    QStringLiteral("SnoozeTime"), QStringLiteral("Category"), QStringLiteral("DingPath"),
-                    QStringLiteral("AllDayEvent"), QStringLiteral("AlarmSet"), QStringLiteral("AlarmAdvance"),
-                    QStringLiteral("AlarmAdvanceType"), QStringLiteral("RepeatCode"),
-                    QStringLiteral("RepeatRangeEnd"), QStringLiteral("CustomInterval")}
-            + UserFieldNames());
-    return ins;
-}
-
-const TInsert& ContactInsert()
-{
-    static const TInsert ins = MakeInsert(InsertByColumnNames(QStringLiteral("Contacts"), ContactColumns()),
-                                          ContactColumns());
-    return ins;
-}
-
-const TInsert& TaskInsert()
-{
-    static const TInsert ins = MakeInsert(
-        QStringLiteral("INSERT INTO Tasks (RecordID, ResourceID, Description, Details, Complete, DueDate, CreatedOn, "
-                       "CompletedOn, Priority, Category, UserField0, UserField1, UserField2, UserField3, UserField4, "
-                       "UserField5, UserField6, UserField7, UserField8, UserField9) VALUES(:RecordID, :ResourceID, "
-                       ":Description, :Details, :Complete, :DueDate, :CreatedOn, :CompletedOn, :Priority, "
-                       ":Category, :UserField0, :UserField1, :UserField2, :UserField3, :UserField4, :UserField5, "
-                       ":UserField6, :UserField7, :UserField8, :UserField9)"),
-        QStringList{QStringLiteral("RecordID"), QStringLiteral("ResourceID"), QStringLiteral("Description"),
-                    QStringLiteral("Details"), QStringLiteral("Complete"), QStringLiteral("DueDate"),
-                    QStringLiteral("CreatedOn"), QStringLiteral("CompletedOn"), QStringLiteral("Priority"),
-                    QStringLiteral("Category")}
-            + UserFieldNames());
-    return ins;
-}
-
-const TInsert& ResourceInsert()
-{
-    static const TInsert ins = MakeInsert(
-        QStringLiteral("INSERT INTO Resources (ResourceID, Description, Notes, ResourceActive, UserField0, "
-                       "UserField1, UserField2, UserField3, UserField4, UserField5, UserField6, UserField7, "
-                       "UserField8, UserField9) VALUES(:ResID, :Descr, :Notes, :ResActive, :UserField0, :UserField1, "
-                       ":UserField2, :UserField3, :UserField4, :UserField5, :UserField6, :UserField7, :UserField8, "
-                       ":UserField9)"),
-        QStringList{QStringLiteral("ResourceID"), QStringLiteral("Description"), QStringLiteral("Notes"),
-                    QStringLiteral("ResourceActive")}
-            + UserFieldNames());
-    return ins;
-}
-
-// The columns an edited row gets, in order.
-const QStringList& EventEditColumns()
-{
-    static const QStringList columns = QStringList{QStringLiteral("RecordID"), QStringLiteral("StartTime"), QStringLiteral("EndTime"),
-                       QStringLiteral("ResourceID"), QStringLiteral("Description"), QStringLiteral("Notes"),
-                       QStringLiteral("Category"), QStringLiteral("DingPath"), QStringLiteral("AllDayEvent"),
-                       QStringLiteral("AlarmSet"), QStringLiteral("AlarmAdvance"), QStringLiteral("AlarmAdvanceType"),
-                       QStringLiteral("SnoozeTime"), QStringLiteral("RepeatCode"), QStringLiteral("RepeatRangeEnd"),
-                       QStringLiteral("CustomInterval")}
-           + UserFieldNames();
-    return columns;
-}
-
-const QStringList& TaskEditColumns()
-{
-    static const QStringList columns = QStringList{QStringLiteral("ResourceID"), QStringLiteral("Description"), QStringLiteral("Details"),
-                       QStringLiteral("Complete"), QStringLiteral("DueDate"), QStringLiteral("CreatedOn"),
-                       QStringLiteral("CompletedOn"), QStringLiteral("Priority"), QStringLiteral("Category")}
-           + UserFieldNames();
-    return columns;
-}
-
-const QStringList& ResourceEditColumns()
-{
-    static const QStringList columns = QStringList{QStringLiteral("ResourceID"), QStringLiteral("Description"), QStringLiteral("Notes"),
-                       QStringLiteral("ResourceActive")}
-           + UserFieldNames();
-    return columns;
-}
-
-// The queries one post operation uses, each kept prepared for its walk.
-struct TPostQueries {
-    explicit TPostQueries(TDatabase* Db, bool ReadOnly) : Write(Db), Delete(Db)
+// Opens a list's batch for a scope: one sort when the scope ends, also
+// when it ends by an error.
+template <typename List>
+class TBatch {
+public:
+    explicit TBatch(List& Items) : FItems(Items) { FItems.BatchUpdate(true); }
+    ~TBatch()
     {
-        Write.SetReadOnly(ReadOnly);
-        Delete.SetReadOnly(ReadOnly);
+        try {
+            FItems.BatchUpdate(false);
+        } catch (...) {
+        }
     }
-    TQuery Write;
-    TQuery Delete;
+    TBatch(const TBatch&) = delete;
+    TBatch& operator=(const TBatch&) = delete;
+
+private:
+    List& FItems;
 };
 
-// Each insert parameter's position in the record's values, found once:
-// the value functions always list their columns in the same order.
-const std::vector<size_t>& InsertPositions(const TInsert& Insert, const TValues& Values)
+// What the generic routines need of each record kind: its description,
+// its list and how the list hands its records out and frees them.
+template <typename Record>
+struct TKind;
+
+template <>
+struct TKind<TKaResource> {
+    using List = TKaResources;
+    static const TTableDesc<TKaResource>& Table() { return ResourcesTable(); }
+    static int Count(const List& L) { return L.Count(); }
+    static TKaResource* At(const List& L, int I) { return L.Items(I); }
+    static void Free(List& L, TKaResource* R) { L.FreeResource(R); }
+};
+
+template <>
+struct TKind<TKaEvent> {
+    using List = TKaSchedule;
+    static const TTableDesc<TKaEvent>& Table() { return EventsTable(); }
+    static int Count(const List& L) { return L.EventCount(); }
+    static TKaEvent* At(const List& L, int I) { return L.GetEvent(I); }
+    static void Free(List& L, TKaEvent* E) { L.FreeEvent(E); }
+};
+
+template <>
+struct TKind<TKaContact> {
+    using List = TKaContacts;
+    static const TTableDesc<TKaContact>& Table() { return ContactsTable(); }
+    static int Count(const List& L) { return L.Count(); }
+    static TKaContact* At(const List& L, int I) { return L.GetContact(I); }
+    static void Free(List& L, TKaContact* C) { L.DeleteContact(C); }
+    static TKaContact* Add(List& L, int ID) { return L.AddContact(ID); }
+};
+
+template <>
+struct TKind<TKaTask> {
+    using List = TKaTasks;
+    static const TTableDesc<TKaTask>& Table() { return TasksTable(); }
+    static int Count(const List& L) { return L.Count(); }
+    static TKaTask* At(const List& L, int I) { return L.GetTask(I); }
+    static void Free(List& L, TKaTask* T) { L.DeleteTask(T); }
+    static TKaTask* Add(List& L, int ID) { return L.AddTask(ID); }
+};
+
+size_t Slot(TKaCustomDBDataStore::TPostKind Kind)
 {
-    static std::map<const TInsert*, std::vector<size_t>> cache;
-    auto it = cache.find(&Insert);
-    if (it != cache.end())
-        return it->second;
-    std::vector<size_t> positions;
-    for (const auto& [param, column] : Insert.Params) {
-        size_t i = 0;
-        while (i < Values.size() && Values[i].first != column)
-            ++i;
-        positions.push_back(i);
-    }
-    return cache.emplace(&Insert, std::move(positions)).first->second;
+    return static_cast<size_t>(Kind);
 }
 
-// Writes a changed record: its row is edited when one with its key exists
-// (the edit columns) and inserted otherwise, in one statement: the insert
-// with the dialect's conflict clause. A failure raises EDBPostError.
-void WriteRow(TPostQueries& Queries, const QString& KeyColumn, const QStringList& EditColumns, const TInsert& Insert,
-              const TValues& Values)
-{
-    TQuery& write = Queries.Write;
-    const TSqlDialect& dialect = write.Database()->Dialect();
-    static std::map<std::pair<const TInsert*, const TSqlDialect*>, QString> statements;
-    QString& sql = statements[{&Insert, &dialect}];
-    if (sql.isEmpty())
-        sql = Insert.SQL + dialect.UpsertClause(KeyColumn, EditColumns);
-    write.SetSQL(sql);
-    const std::vector<size_t>& positions = InsertPositions(Insert, Values);
-    for (size_t i = 0; i < positions.size(); ++i)
-        write.SetParamAt(static_cast<int>(i), positions[i] < Values.size() ? Values[positions[i]].second : QVariant());
-    try {
-        write.ExecSQL();
-    } catch (const EDatabaseError&) {
-        throw EDBPostError();
+// The description's columns in a result, once per read.
+template <typename Record>
+class TRowReader {
+public:
+    TRowReader(const TTableDesc<Record>& Table, const TQuery& Rows) : FTable(Table), FRows(Rows)
+    {
+        FNumbers = ColumnNumbers(Table, Rows);
+        for (const QString& name : Table.LoadOrder)
+            FOrder.push_back(Table.ColumnIndex(name));
     }
-}
 
-void ExecDelete(TQuery& Query, const QString& SQL, const QString& Param, int Key)
+    const QVariant& Value(int Column) const
+    {
+        const int number = FNumbers[static_cast<size_t>(Column)];
+        if (number < 0)
+            (void)FRows.AsString(FTable.Columns[static_cast<size_t>(Column)].Name);  // raises, naming it
+        return FRows.FieldValue(number);
+    }
+    const QVariant& Value(const QString& Column) const { return Value(FTable.ColumnIndex(Column)); }
+
+    // Copies the row into Record with its setters, in the load order.
+    void Fill(Record& Target, const TSqlDialect& Dialect) const
+    {
+        for (const int column : FOrder)
+            FTable.Columns[static_cast<size_t>(column)].Set(Target, Value(column), Dialect);
+    }
+
+private:
+    const TTableDesc<Record>& FTable;
+    const TQuery& FRows;
+    std::vector<int> FNumbers;
+    std::vector<int> FOrder;
+};
+
+void ExecDelete(TQuery& Query, const QString& SQL, const QVariant& Key)
 {
-    Query.Close();
     Query.SetSQL(SQL);
-    Query.SetParam(Param, Key);
+    Query.SetParamAt(0, Key);
     Query.ExecSQL();
 }
 
-// Snapshots a list so that freeing records cannot disturb the walk.
-template <typename Record, typename List>
-std::vector<Record*> Snapshot(const List& Items, int Count, Record* (List::*Get)(int) const)
+// Writes a changed record with the table's insert-or-update statement,
+// every value bound by position.
+template <typename Record>
+void WriteRow(TQuery& Write, const TTableDesc<Record>& Table, const Record& Item)
 {
-    std::vector<Record*> out;
-    out.reserve(static_cast<size_t>(Count));
-    for (int i = 0; i < Count; ++i)
-        out.push_back((Items.*Get)(i));
-    return out;
+    const TSqlDialect& dialect = Write.Database()->Dialect();
+    if (Write.SQL().isEmpty())
+        Write.SetSQL(Table.InsertSQL() + dialect.UpsertClause(Table.Key, Table.UpdateColumns()));
+    int position = 0;
+    for (const TColumn<Record>& c : Table.Columns)
+        if (c.Get)
+            Write.SetParamAt(position++, c.Get(Item, dialect));
+    try {
+        Write.ExecSQL();
+    } catch (const EDatabaseError& e) {
+        // Which row and why, in the engine's words; never a value.
+        const TColumn<Record>& key = Table.Columns[static_cast<size_t>(Table.ColumnIndex(Table.Key))];
+        throw EDBPostError(QStringLiteral("%1, %2 %3: %4")
+                               .arg(Table.Name, Table.Key, key.Get(Item, dialect).toString(),
+                                    e.Cause().isEmpty() ? e.Message() : e.Cause()));
+    }
+}
+
+template <typename Record>
+QVariant KeyOf(const Record& Item, const TSqlDialect& Dialect)
+{
+    const TTableDesc<Record>& table = TKind<Record>::Table();
+    return table.Columns[static_cast<size_t>(table.ColumnIndex(table.Key))].Get(Item, Dialect);
+}
+
+// The ending each post kind has when a store gives no other.
+const std::vector<TKaCustomDBDataStore::TPostStep>& SharedEnding(TKaCustomDBDataStore::TPostKind Kind)
+{
+    using S = TKaCustomDBDataStore::TPostStep;
+    static const std::vector<S> resources{S::psAfter};
+    static const std::vector<S> events{S::psClearDirty, S::psSort, S::psNotify, S::psAfter};
+    static const std::vector<S> others{S::psClearDirty, S::psNotify, S::psAfter};
+    switch (Kind) {
+    case TKaCustomDBDataStore::TPostKind::pkResources:
+        return resources;
+    case TKaCustomDBDataStore::TPostKind::pkEvents:
+        return events;
+    default:
+        return others;
+    }
 }
 
 }  // namespace
@@ -369,6 +197,10 @@ TKaCustomDBDataStore::TKaCustomDBDataStore(TComponent* AOwner, const TClock* ACl
     FTasksQuery->SetSQL(QStringLiteral("SELECT * FROM Tasks WHERE ResourceID = :ResID"));
     for (TQuery* q : {FResourceQuery.get(), FEventsQuery.get(), FContactsQuery.get(), FTasksQuery.get()})
         q->SetRequestLive(true);
+    for (TPostQueries& p : FPostQueries) {
+        p.Write = std::make_unique<TQuery>(FDatabase.get());
+        p.Delete = std::make_unique<TQuery>(FDatabase.get());
+    }
 }
 
 TKaCustomDBDataStore::~TKaCustomDBDataStore()
@@ -386,6 +218,10 @@ void TKaCustomDBDataStore::SetReadOnly(bool Value)
     FDatabase->SetReadOnly(Value);
     for (TQuery* q : {FResourceQuery.get(), FEventsQuery.get(), FContactsQuery.get(), FTasksQuery.get(), FIDQuery.get()})
         q->SetReadOnly(Value);
+    for (TPostQueries& p : FPostQueries) {
+        p.Write->SetReadOnly(Value);
+        p.Delete->SetReadOnly(Value);
+    }
     if (!Value)
         return;
     if (TComponent* owner = Owner())
@@ -427,98 +263,54 @@ void TKaCustomDBDataStore::SetFilterCriteria(TQuery* Table, bool, TDateTime Star
 
 void TKaCustomDBDataStore::BuildTableFieldDefs(const QString& TableName, TFieldDefs& FieldDefs)
 {
-    if (!TableNames().contains(TableName))
-        return;
-    FieldDefs.Clear();
-    TFieldDefs& d = FieldDefs;
-    if (TableName == QLatin1String("Resources")) {
-        d.Add(QStringLiteral("ResourceID"), FT::ftInteger, 0, true);
-        d.Add(QStringLiteral("Description"), FT::ftString, 255);
-        d.Add(QStringLiteral("Notes"), FT::ftString, 1024);
-        d.Add(QStringLiteral("ImageIndex"), FT::ftInteger);
-        d.Add(QStringLiteral("ResourceActive"), FT::ftBoolean);
-        AddUserFields(d);
-    } else if (TableName == QLatin1String("Events")) {
-        d.Add(QStringLiteral("RecordID"), FT::ftInteger, 0, true);
-        d.Add(QStringLiteral("StartTime"), FT::ftDateTime, 0, true);
-        d.Add(QStringLiteral("EndTime"), FT::ftDateTime, 0, true);
-        d.Add(QStringLiteral("ResourceID"), FT::ftInteger, 0, true);
-        d.Add(QStringLiteral("Description"), FT::ftString, 255);
-        d.Add(QStringLiteral("Notes"), FT::ftString, 1024);
-        d.Add(QStringLiteral("Category"), FT::ftInteger);
-        d.Add(QStringLiteral("AllDayEvent"), FT::ftBoolean);
-        d.Add(QStringLiteral("DingPath"), FT::ftString, 255);
-        d.Add(QStringLiteral("AlarmSet"), FT::ftBoolean);
-        d.Add(QStringLiteral("AlarmAdvance"), FT::ftInteger);
-        d.Add(QStringLiteral("AlarmAdvanceType"), FT::ftInteger);
-        d.Add(QStringLiteral("SnoozeTime"), FT::ftDateTime);
-        d.Add(QStringLiteral("RepeatCode"), FT::ftInteger);
-        d.Add(QStringLiteral("RepeatRangeEnd"), FT::ftDateTime);
-        d.Add(QStringLiteral("CustomInterval"), FT::ftInteger);
-        AddUserFields(d);
-    } else if (TableName == QLatin1String("Contacts")) {
-        d.Add(QStringLiteral("RecordID"), FT::ftInteger, 0, true);
-        d.Add(QStringLiteral("ResourceID"), FT::ftInteger, 0, true);
-        d.Add(QStringLiteral("FirstName"), FT::ftString, 50);
-        d.Add(QStringLiteral("LastName"), FT::ftString, 50);
-        d.Add(QStringLiteral("Birthdate"), FT::ftDate);
-        d.Add(QStringLiteral("Anniversary"), FT::ftDate);
-        d.Add(QStringLiteral("Title"), FT::ftString, 50);
-        d.Add(QStringLiteral("Company"), FT::ftString, 50);
-        d.Add(QStringLiteral("Job_Position"), FT::ftString, 30);
-        d.Add(QStringLiteral("Address"), FT::ftString, 100);
-        d.Add(QStringLiteral("City"), FT::ftString, 50);
-        d.Add(QStringLiteral("State"), FT::ftString, 25);
-        d.Add(QStringLiteral("Zip"), FT::ftString, 10);
-        d.Add(QStringLiteral("Country"), FT::ftString, 25);
-        d.Add(QStringLiteral("Note"), FT::ftString, 1024);
-        for (int i = 1; i <= 5; ++i)
-            d.Add(QStringLiteral("Phone%1").arg(i), FT::ftString, 25);
-        for (int i = 1; i <= 5; ++i)
-            d.Add(QStringLiteral("PhoneType%1").arg(i), FT::ftInteger);
-        d.Add(QStringLiteral("Category"), FT::ftInteger);
-        d.Add(QStringLiteral("EMail"), FT::ftString, 100);
-        for (int i = 1; i <= 4; ++i)
-            d.Add(QStringLiteral("Custom%1").arg(i), FT::ftString, 100);
-        AddUserFields(d);
-    } else if (TableName == QLatin1String("Tasks")) {
-        d.Add(QStringLiteral("RecordID"), FT::ftInteger, 0, true);
-        d.Add(QStringLiteral("ResourceID"), FT::ftInteger, 0, true);
-        d.Add(QStringLiteral("Complete"), FT::ftBoolean);
-        d.Add(QStringLiteral("Description"), FT::ftString, 255);
-        d.Add(QStringLiteral("Details"), FT::ftString, 1024);
-        d.Add(QStringLiteral("CreatedOn"), FT::ftDateTime);
-        d.Add(QStringLiteral("Priority"), FT::ftInteger);
-        d.Add(QStringLiteral("Category"), FT::ftInteger);
-        d.Add(QStringLiteral("CompletedOn"), FT::ftDateTime);
-        d.Add(QStringLiteral("DueDate"), FT::ftDateTime);
-        AddUserFields(d);
-    } else {
-        for (const char* c : {"ResourceID", "EventID", "TaskID", "ContactID"})
-            d.Add(QString::fromLatin1(c), FT::ftInteger, 0, true);
-    }
+    BuildFieldDefs(TableName, lyShared, FieldDefs);
 }
 
 void TKaCustomDBDataStore::BuildTableIndexDefs(const QString& TableName, TIndexDefs& IndexDefs)
 {
-    TIndexDefs& x = IndexDefs;
-    if (TableName == QLatin1String("Resources")) {
-        x.Add(QStringLiteral("ResID_ndx"), QStringLiteral("ResourceID"), ci);
-        x.Add(QStringLiteral("Descr_ndx"), QStringLiteral("Description"), ci);
-    } else if (TableName == QLatin1String("Events")) {
-        x.Add(QStringLiteral("rid_st_ndx"), QStringLiteral("ResourceID;StartTime"), ci);
-        x.Add(QStringLiteral("st_ndx"), QStringLiteral("StartTime"), ci);
-        x.Add(QStringLiteral("et_ndx"), QStringLiteral("EndTime"), ci);
-        x.Add(QStringLiteral("ResID_ndx"), QStringLiteral("ResourceID"), ci);
-    } else if (TableName == QLatin1String("Contacts")) {
-        x.Add(QStringLiteral("ResID_ndx"), QStringLiteral("ResourceID"), ci);
-        x.Add(QStringLiteral("LName_ndx"), QStringLiteral("LastName"), ci);
-        x.Add(QStringLiteral("Company_ndx"), QStringLiteral("Company"), ci);
-    } else if (TableName == QLatin1String("Tasks")) {
-        x.Add(QStringLiteral("ResID_ndx"), QStringLiteral("ResourceID"), ci);
-        x.Add(QStringLiteral("DueDate"), QStringLiteral("DueDate"), 0);
-        x.Add(QStringLiteral("CompletedOn"), QStringLiteral("CompletedOn"), 0);
+    AddSharedIndexes(TableName, IndexDefs);
+}
+
+// ---- Connecting
+
+void TKaCustomDBDataStore::Loaded()
+{
+    TKaCustomDataStore::Loaded();
+    if (!IsDesigning())
+        SetConnected(AutoConnect());
+}
+
+void TKaCustomDBDataStore::SetConnected(bool Value)
+{
+    if (IsDestroying()) {
+        FDatabase->SetConnected(false);
+        return;
     }
+    if (IsDesigning() || IsLoading())
+        return;
+    if (Value == Connected() && Value == FDatabase->Connected())
+        return;
+    TTableLocation where;
+    if (!LocateTables(where))
+        return;
+    if (FDatabase->DatabaseName().isEmpty())
+        FDatabase->SetDatabaseName(DefaultDatabaseName());
+    if (Value) {
+        if (!FDatabase->Connected())
+            FDatabase->SetEngine(where.Engine());
+        FDatabase->SetConnected(true);
+        try {
+            OpenTables(where.Folder);
+        } catch (...) {
+            CloseTables();
+            FDatabase->SetConnected(false);
+            throw;
+        }
+    } else {
+        FDatabase->SetConnected(false);
+        CloseTables();
+    }
+    TKaCustomDataStore::SetConnected(FDatabase->Connected());
 }
 
 // ---- Tables
@@ -645,6 +437,8 @@ void TKaCustomDBDataStore::OpenOrCreate(const QString& Table, const QString& Dat
 {
     if (!DataFolder.isEmpty() && !TableFileExists(DataFolder, Table))
         CreateTable(Table);
+    else
+        AddLaterIndexes(Table);
     try {
         Open();
     } catch (const EDatabaseError&) {
@@ -652,6 +446,28 @@ void TKaCustomDBDataStore::OpenOrCreate(const QString& Table, const QString& Dat
             return;
         CreateTable(Table);
         Open();
+    }
+}
+
+void TKaCustomDBDataStore::AddLaterIndexes(const QString& Table)
+{
+    if (FReadOnly)
+        return;
+    TTable table(FDatabase.get());
+    table.SetTableName(Table);
+    BuildTableFieldDefs(Table, table.FieldDefs());
+    TIndexDefs all;
+    BuildTableIndexDefs(Table, all);
+    for (int i = 0; i < all.Count(); ++i)
+        if (AddedLater(all.Items(i).Name))
+            table.IndexDefs().Add(all.Items(i).Name, all.Items(i).Fields, all.Items(i).Options);
+    if (table.IndexDefs().Count() == 0)
+        return;
+    try {
+        table.CreateMissingIndexes();
+    } catch (const EDatabaseError&) {
+        // Only speed depends on it: a file that cannot be written (or a
+        // table that cannot be reached) goes on without it.
     }
 }
 
@@ -719,21 +535,18 @@ void TKaCustomDBDataStore::Load()
             SetResourceIDDirect(-1);
         }
         Resources()->ClearResources();
-        FResourceQuery->First();
-        for (; !FResourceQuery->Eof(); FResourceQuery->Next()) {
-            const TQuery& row = *FResourceQuery;
+        const TRowReader<TKaResource> reader(KaDBSchema::ResourcesTable(), *FResourceQuery);
+        const TSqlDialect& dialect = FDatabase->Dialect();
+        for (FResourceQuery->First(); !FResourceQuery->Eof(); FResourceQuery->Next()) {
             TKaResource* r = Resources()->AddResource(-1);
             r->SetLoading(true);
-            r->SetResourceID(row.AsInteger(QStringLiteral("ResourceID")));
             try {
-                r->SetDescription(row.AsString(QStringLiteral("Description")));
+                // A description that is not unique ends the load here.
+                reader.Fill(*r, dialect);
             } catch (...) {
                 Resources()->FreeResource(r);
                 throw;
             }
-            r->SetNotes(row.AsString(QStringLiteral("Notes")));
-            r->SetResourceActive(row.AsBoolean(QStringLiteral("ResourceActive")));
-            ReadUserFields(*r, row);
             r->SetLoading(false);
             // The description and notes setters mark even while loading.
             r->SetChanged(false);
@@ -748,126 +561,63 @@ void TKaCustomDBDataStore::Load()
     TKaCustomDataStore::Load();
 }
 
-void TKaCustomDBDataStore::FillEvent(TKaEvent* E, const TQuery& Row)
-{
-    // Order matters: all-day rewrites the times, RepeatCode clears the
-    // interval, the range end needs the start, the interval needs code 7.
-    E->SetLoading(true);
-    E->SetDescription(Row.AsString(QStringLiteral("Description")));
-    E->SetNotes(Row.AsString(QStringLiteral("Notes")));
-    E->SetCategory(Row.AsInteger(QStringLiteral("Category")));
-    E->SetDingPath(Row.AsString(QStringLiteral("DingPath")));
-    E->SetAllDayEvent(Row.AsBoolean(QStringLiteral("AllDayEvent")));
-    E->SetAlarmSet(Row.AsBoolean(QStringLiteral("AlarmSet")));
-    E->SetAlarmAdvance(Row.AsInteger(QStringLiteral("AlarmAdvance")));
-    E->SetAlarmAdvanceType(static_cast<std::uint8_t>(Row.AsInteger(QStringLiteral("AlarmAdvanceType"))));
-    E->SetSnoozeTime(Row.AsDateTime(QStringLiteral("SnoozeTime")));
-    E->SetRepeatCode(static_cast<std::uint8_t>(Row.AsInteger(QStringLiteral("RepeatCode"))));
-    E->SetRepeatRangeEnd(Row.AsDateTime(QStringLiteral("RepeatRangeEnd")));
-    E->SetCustomInterval(Row.AsInteger(QStringLiteral("CustomInterval")));
-    ReadUserFields(*E, Row);
-    E->SetLoading(false);
-}
-
-void TKaCustomDBDataStore::AddEventRows(int)
+template <>
+void TKaCustomDBDataStore::AddRows<TKaEvent>(TQuery& Rows, bool)
 {
     TKaSchedule* schedule = Resource()->Schedule();
-    schedule->BatchUpdate(true);
-    try {
-        for (FEventsQuery->First(); !FEventsQuery->Eof(); FEventsQuery->Next()) {
-            const TQuery& row = *FEventsQuery;
-            // Rows whose end is not after their start give no event.
-            if (TKaEvent* e = schedule->AddEvent(row.AsInteger(QStringLiteral("RecordID")),
-                                                 row.AsDateTime(QStringLiteral("StartTime")),
-                                                 row.AsDateTime(QStringLiteral("EndTime"))))
-                FillEvent(e, row);
-        }
-    } catch (...) {
-        schedule->BatchUpdate(false);
-        throw;
+    const TSqlDialect& dialect = FDatabase->Dialect();
+    const TTableDesc<TKaEvent>& table = KaDBSchema::EventsTable();
+    const TRowReader<TKaEvent> reader(table, Rows);
+    const int id = table.ColumnIndex(QStringLiteral("RecordID"));
+    const int start = table.ColumnIndex(QStringLiteral("StartTime"));
+    const int end = table.ColumnIndex(QStringLiteral("EndTime"));
+    TBatch batch(*schedule);
+    for (Rows.First(); !Rows.Eof(); Rows.Next()) {
+        // Rows whose end is not after their start give no event.
+        TKaEvent* e = schedule->AddEvent(reader.Value(id).toInt(), dialect.DateTimeFromSql(reader.Value(start)),
+                                         dialect.DateTimeFromSql(reader.Value(end)));
+        if (!e)
+            continue;
+        e->SetLoading(true);
+        reader.Fill(*e, dialect);
+        e->SetLoading(false);
     }
-    schedule->BatchUpdate(false);
 }
 
-void TKaCustomDBDataStore::AddContactRows(bool DrawIDs)
+// Contacts and tasks: each row makes a record with a drawn identifier (or
+// the row's own when not drawing), which the row's RecordID then replaces.
+template <typename Record>
+void TKaCustomDBDataStore::AddRows(TQuery& Rows, bool DrawIDs)
 {
-    TKaContacts* contacts = Resource()->Contacts();
-    const bool dirty = Resource()->ContactsDirty();
-    contacts->BatchUpdate(true);
-    try {
-        for (FContactsQuery->First(); !FContactsQuery->Eof(); FContactsQuery->Next()) {
-            const TQuery& row = *FContactsQuery;
-            const int id = DrawIDs ? GetNextID(QStringLiteral("Contacts")) : row.AsInteger(QStringLiteral("RecordID"));
-            TKaContact* c = contacts->AddContact(id);
-            c->SetLoading(true);
-            c->SetRecordID(row.AsInteger(QStringLiteral("RecordID")));
-            c->SetFirstName(row.AsString(QStringLiteral("FirstName")));
-            c->SetLastName(row.AsString(QStringLiteral("LastName")));
-            c->SetBirthdate(row.AsDateTime(QStringLiteral("BirthDate")));
-            c->SetAnniversary(row.AsDateTime(QStringLiteral("Anniversary")));
-            c->SetTitle(row.AsString(QStringLiteral("Title")));
-            c->SetCompany(row.AsString(QStringLiteral("Company")));
-            c->SetJob_Position(row.AsString(QStringLiteral("Job_Position")));
-            c->SetEMail(row.AsString(QStringLiteral("EMail")));
-            c->SetAddress(row.AsString(QStringLiteral("Address")));
-            c->SetCity(row.AsString(QStringLiteral("City")));
-            c->SetState(row.AsString(QStringLiteral("State")));
-            c->SetZip(row.AsString(QStringLiteral("Zip")));
-            c->SetCountry(row.AsString(QStringLiteral("Country")));
-            c->SetNote(row.AsString(QStringLiteral("Note")));
-            for (int i = 1; i <= TKaContact::PhoneCount; ++i)
-                c->SetPhone(i, row.AsString(QStringLiteral("Phone%1").arg(i)));
-            for (int i = 1; i <= TKaContact::PhoneCount; ++i)
-                c->SetPhoneType(i, row.AsInteger(QStringLiteral("PhoneType%1").arg(i)));
-            c->SetCategory(row.AsInteger(QStringLiteral("Category")));
-            c->SetCustom1(row.AsString(QStringLiteral("Custom1")));
-            c->SetCustom2(row.AsString(QStringLiteral("Custom2")));
-            c->SetCustom3(row.AsString(QStringLiteral("Custom3")));
-            c->SetCustom4(row.AsString(QStringLiteral("Custom4")));
-            ReadUserFields(*c, row);
-            c->SetLoading(false);
-            c->SetChanged(false);
-        }
-    } catch (...) {
-        contacts->BatchUpdate(false);
-        throw;
+    using K = TKind<Record>;
+    typename K::List* list = nullptr;
+    bool dirty = false;
+    if constexpr (std::is_same_v<Record, TKaContact>) {
+        list = Resource()->Contacts();
+        dirty = Resource()->ContactsDirty();
+    } else {
+        list = Resource()->Tasks();
+        dirty = Resource()->TasksDirty();
     }
-    contacts->BatchUpdate(false);
-    Resource()->SetContactsDirty(dirty);
-}
-
-void TKaCustomDBDataStore::AddTaskRows(bool DrawIDs)
-{
-    TKaTasks* tasks = Resource()->Tasks();
-    const bool dirty = Resource()->TasksDirty();
-    tasks->BatchUpdate(true);
-    try {
-        for (FTasksQuery->First(); !FTasksQuery->Eof(); FTasksQuery->Next()) {
-            const TQuery& row = *FTasksQuery;
-            const int id = DrawIDs ? GetNextID(QStringLiteral("Tasks")) : row.AsInteger(QStringLiteral("RecordID"));
-            TKaTask* t = tasks->AddTask(id);
-            t->SetLoading(true);
-            t->SetRecordID(row.AsInteger(QStringLiteral("RecordID")));
-            // Complete stamps CompletedOn; the stored date then wins.
-            t->SetComplete(row.AsBoolean(QStringLiteral("Complete")));
-            t->SetDescription(row.AsString(QStringLiteral("Description")));
-            t->SetDetails(row.AsString(QStringLiteral("Details")));
-            t->SetCreatedOn(row.AsDateTime(QStringLiteral("CreatedOn")));
-            t->SetCompletedOn(row.AsDateTime(QStringLiteral("CompletedOn")));
-            t->SetPriority(row.AsInteger(QStringLiteral("Priority")));
-            t->SetCategory(row.AsInteger(QStringLiteral("Category")));
-            t->SetDueDate(row.AsDateTime(QStringLiteral("DueDate")));
-            ReadUserFields(*t, row);
-            t->SetLoading(false);
-            // A loaded task is as stored, not a change to write back.
-            t->SetChanged(false);
+    const TSqlDialect& dialect = FDatabase->Dialect();
+    const TTableDesc<Record>& table = K::Table();
+    const TRowReader<Record> reader(table, Rows);
+    const int id = table.ColumnIndex(QStringLiteral("RecordID"));
+    {
+        TBatch batch(*list);
+        for (Rows.First(); !Rows.Eof(); Rows.Next()) {
+            Record* r = K::Add(*list, DrawIDs ? GetNextID(table.Name) : reader.Value(id).toInt());
+            r->SetLoading(true);
+            reader.Fill(*r, dialect);
+            r->SetLoading(false);
+            // A loaded record is as stored, not a change to write back.
+            r->SetChanged(false);
         }
-    } catch (...) {
-        tasks->BatchUpdate(false);
-        throw;
     }
-    tasks->BatchUpdate(false);
-    Resource()->SetTasksDirty(dirty);
+    if constexpr (std::is_same_v<Record, TKaContact>)
+        Resource()->SetContactsDirty(dirty);
+    else
+        Resource()->SetTasksDirty(dirty);
 }
 
 void TKaCustomDBDataStore::LoadEvents()
@@ -876,7 +626,7 @@ void TKaCustomDBDataStore::LoadEvents()
     if (!Resource() || !CurrentRowResourceID(id))
         return;
     SetFilterCriteria(FEventsQuery.get(), true, TimeRange()->StartTime(), TimeRange()->EndTime(), id);
-    AddEventRows(id);
+    AddRows<TKaEvent>(*FEventsQuery, false);
 }
 
 void TKaCustomDBDataStore::LoadContacts()
@@ -886,7 +636,7 @@ void TKaCustomDBDataStore::LoadContacts()
         return;
     SetFilterCriteria(FContactsQuery.get(), false, 0, 0, id);
     // Every row draws an identifier: one transaction, not one sync per row.
-    FDatabase->Committed([&] { AddContactRows(true); });
+    FDatabase->Committed([&] { AddRows<TKaContact>(*FContactsQuery, true); });
 }
 
 void TKaCustomDBDataStore::LoadTasks()
@@ -895,7 +645,7 @@ void TKaCustomDBDataStore::LoadTasks()
     if (!Resource() || !CurrentRowResourceID(id))
         return;
     SetFilterCriteria(FTasksQuery.get(), false, 0, 0, id);
-    FDatabase->Committed([&] { AddTaskRows(true); });
+    FDatabase->Committed([&] { AddRows<TKaTask>(*FTasksQuery, true); });
 }
 
 void TKaCustomDBDataStore::RefreshEvents()
@@ -905,7 +655,7 @@ void TKaCustomDBDataStore::RefreshEvents()
     Resource()->Schedule()->ClearEvents();
     SetFilterCriteria(FEventsQuery.get(), true, TimeRange()->StartTime(), TimeRange()->EndTime(),
                       Resource()->ResourceID());
-    AddEventRows(Resource()->ResourceID());
+    AddRows<TKaEvent>(*FEventsQuery, false);
     TKaCustomDataStore::RefreshEvents();
 }
 
@@ -915,7 +665,7 @@ void TKaCustomDBDataStore::RefreshContacts()
         return;
     Resource()->Contacts()->ClearContacts();
     SetFilterCriteria(FContactsQuery.get(), false, 0, 0, Resource()->ResourceID());
-    AddContactRows(false);
+    AddRows<TKaContact>(*FContactsQuery, false);
     TKaCustomDataStore::RefreshContacts();
 }
 
@@ -925,7 +675,7 @@ void TKaCustomDBDataStore::RefreshTasks()
         return;
     Resource()->Tasks()->ClearTasks();
     SetFilterCriteria(FTasksQuery.get(), false, 0, 0, Resource()->ResourceID());
-    AddTaskRows(false);
+    AddRows<TKaTask>(*FTasksQuery, false);
     TKaCustomDataStore::RefreshTasks();
 }
 
@@ -984,8 +734,7 @@ void TKaCustomDBDataStore::PurgeEvents(TKaResource* Resource)
 {
     if (!Resource)
         return;
-    ExecDelete(*FIDQuery, QStringLiteral("delete from Events where ResourceID = :ResID"), QStringLiteral("ResID"),
-               Resource->ResourceID());
+    ExecDelete(*FIDQuery, KaDBSchema::EventsTable().PurgeSQL, Resource->ResourceID());
     TKaCustomDataStore::PurgeEvents(Resource);
 }
 
@@ -993,8 +742,7 @@ void TKaCustomDBDataStore::PurgeContacts(TKaResource* Resource)
 {
     if (!Resource)
         return;
-    ExecDelete(*FIDQuery, QStringLiteral("delete from Contacts where ResourceID = :ResID"), QStringLiteral("ResID"),
-               Resource->ResourceID());
+    ExecDelete(*FIDQuery, KaDBSchema::ContactsTable().PurgeSQL, Resource->ResourceID());
     TKaCustomDataStore::PurgeContacts(Resource);
 }
 
@@ -1002,142 +750,129 @@ void TKaCustomDBDataStore::PurgeTasks(TKaResource* Resource)
 {
     if (!Resource)
         return;
-    ExecDelete(*FIDQuery, QStringLiteral("delete from Tasks where ResourceID = :ResID"), QStringLiteral("ResID"),
-               Resource->ResourceID());
+    ExecDelete(*FIDQuery, KaDBSchema::TasksTable().PurgeSQL, Resource->ResourceID());
     TKaCustomDataStore::PurgeTasks(Resource);
 }
 
 // ---- Posting
 
-void TKaCustomDBDataStore::PostEvents()
+const std::vector<TKaCustomDBDataStore::TPostStep>& TKaCustomDBDataStore::PostEnding(TPostKind Kind) const
 {
-    TKaResource* r = Resource();
-    if (!r || !r->EventsDirty())
-        return;
-    TKaSchedule* schedule = r->Schedule();
-    TPostQueries q(FDatabase.get(), FReadOnly);
-    const std::vector<TKaEvent*> events = Snapshot<TKaEvent>(*schedule, schedule->EventCount(), &TKaSchedule::GetEvent);
+    return SharedEnding(Kind);
+}
+
+// The one post routine: walks the list from the last record to the first
+// (freeing records must not disturb the walk), removes the rows of deleted
+// records and frees them, writes changed ones and clears their mark, all in
+// one transaction that keeps what was written when a record fails.
+template <typename Record, typename List>
+void TKaCustomDBDataStore::PostList(TPostKind Kind, List& Items)
+{
+    using K = TKind<Record>;
+    const TTableDesc<Record>& table = K::Table();
+    TPostQueries& queries = FPostQueries[Slot(Kind)];
+    const TSqlDialect& dialect = FDatabase->Dialect();
+    std::vector<Record*> records;
+    records.reserve(static_cast<size_t>(K::Count(Items)));
+    for (int i = 0; i < K::Count(Items); ++i)
+        records.push_back(K::At(Items, i));
     FDatabase->Committed([&] {
-        for (auto it = events.rbegin(); it != events.rend(); ++it) {
-            TKaEvent* e = *it;
-            if (e->Deleted()) {
-                ExecDelete(q.Delete, QStringLiteral("DELETE FROM Events WHERE RecordID = :ID"), QStringLiteral("ID"),
-                           e->RecordID());
-                schedule->FreeEvent(e);
-            } else if (e->Changed()) {
-                WriteRow(q, QStringLiteral("RecordID"), EventEditColumns(), EventInsert(),
-                         EventValues(*FDatabase, *e, r->ResourceID()));
-                e->SetChanged(false);
+        for (auto it = records.rbegin(); it != records.rend(); ++it) {
+            Record* r = *it;
+            if (r->Deleted()) {
+                if constexpr (std::is_same_v<Record, TKaResource>) {
+                    PurgeEvents(r);
+                    PurgeContacts(r);
+                    PurgeTasks(r);
+                }
+                ExecDelete(*queries.Delete, table.DeleteSQL, KeyOf(*r, dialect));
+                if constexpr (std::is_same_v<Record, TKaResource>) {
+                    // The current resource never dangles.
+                    if (r == Resource()) {
+                        SetResourceDirect(nullptr);
+                        SetResourceIDDirect(-1);
+                    }
+                }
+                K::Free(Items, r);
+            } else if (r->Changed()) {
+                WriteRow(*queries.Write, table, *r);
+                r->SetChanged(false);
+            }
+        }
+        if constexpr (std::is_same_v<Record, TKaResource>) {
+            if (Resource()) {
+                PostEvents();
+                PostContacts();
+                PostTasks();
             }
         }
     });
-    schedule->Sort();
-    if (!Loading())
-        NotifyDependents();
-    r->SetEventsDirty(false);
-    if (RaisesAfterPost() && AfterPostEvents)
-        AfterPostEvents(this);
+    EndPost(Kind);
+}
+
+void TKaCustomDBDataStore::EndPost(TPostKind Kind)
+{
+    TKaResource* r = Resource();
+    for (const TPostStep step : PostEnding(Kind)) {
+        switch (step) {
+        case TPostStep::psSort:
+            if (Kind == TPostKind::pkResources)
+                Resources()->Sort();
+            else if (Kind == TPostKind::pkEvents && r)
+                r->Schedule()->Sort();
+            else if (Kind == TPostKind::pkContacts && r)
+                r->Contacts()->Sort();
+            else if (r)
+                r->Tasks()->Sort();
+            break;
+        case TPostStep::psNotify:
+            if (!Loading())
+                NotifyDependents();
+            break;
+        case TPostStep::psClearDirty:
+            if (Kind == TPostKind::pkEvents && r)
+                r->SetEventsDirty(false);
+            else if (Kind == TPostKind::pkContacts && r)
+                r->SetContactsDirty(false);
+            else if (Kind == TPostKind::pkTasks && r)
+                r->SetTasksDirty(false);
+            break;
+        case TPostStep::psAfter: {
+            const TNotifyEvent& after = Kind == TPostKind::pkResources ? AfterPostResources
+                                        : Kind == TPostKind::pkEvents  ? AfterPostEvents
+                                        : Kind == TPostKind::pkContacts ? AfterPostContacts
+                                                                        : AfterPostTasks;
+            if (after)
+                after(this);
+            break;
+        }
+        }
+    }
+}
+
+void TKaCustomDBDataStore::PostEvents()
+{
+    TKaResource* r = Resource();
+    if (r && r->EventsDirty())
+        PostList<TKaEvent>(TPostKind::pkEvents, *r->Schedule());
 }
 
 void TKaCustomDBDataStore::PostContacts()
 {
     TKaResource* r = Resource();
-    if (!r || !r->ContactsDirty())
-        return;
-    TKaContacts* contacts = r->Contacts();
-    TPostQueries q(FDatabase.get(), FReadOnly);
-    const std::vector<TKaContact*> items =
-        Snapshot<TKaContact>(*contacts, contacts->Count(), &TKaContacts::GetContact);
-    FDatabase->Committed([&] {
-        for (auto it = items.rbegin(); it != items.rend(); ++it) {
-            TKaContact* c = *it;
-            if (c->Deleted()) {
-                ExecDelete(q.Delete, QStringLiteral("DELETE FROM Contacts WHERE RecordID = :ID"), QStringLiteral("ID"),
-                           c->RecordID());
-                contacts->DeleteContact(c);
-            } else if (c->Changed()) {
-                WriteRow(q, QStringLiteral("RecordID"), ContactColumns(), ContactInsert(),
-                         ContactValues(*FDatabase, *c, r->ResourceID()));
-                c->SetChanged(false);
-            }
-        }
-    });
-    r->SetContactsDirty(false);
-    if (RaisesAfterPost()) {
-        if (!Loading())
-            NotifyDependents();
-        if (AfterPostContacts)
-            AfterPostContacts(this);
-    }
+    if (r && r->ContactsDirty())
+        PostList<TKaContact>(TPostKind::pkContacts, *r->Contacts());
 }
 
 void TKaCustomDBDataStore::PostTasks()
 {
     TKaResource* r = Resource();
-    if (!r || !r->TasksDirty())
-        return;
-    TKaTasks* tasks = r->Tasks();
-    TPostQueries q(FDatabase.get(), FReadOnly);
-    const std::vector<TKaTask*> items = Snapshot<TKaTask>(*tasks, tasks->Count(), &TKaTasks::GetTask);
-    FDatabase->Committed([&] {
-        for (auto it = items.rbegin(); it != items.rend(); ++it) {
-            TKaTask* t = *it;
-            if (t->Deleted()) {
-                ExecDelete(q.Delete, QStringLiteral("DELETE FROM Tasks WHERE RecordID = :ID"), QStringLiteral("ID"),
-                           t->RecordID());
-                tasks->DeleteTask(t);
-            } else if (t->Changed()) {
-                WriteRow(q, QStringLiteral("RecordID"), TaskEditColumns(), TaskInsert(),
-                         TaskValues(*FDatabase, *t, r->ResourceID()));
-                t->SetChanged(false);
-            }
-        }
-    });
-    r->SetTasksDirty(false);
-    if (RaisesAfterPost()) {
-        if (!Loading())
-            NotifyDependents();
-        if (AfterPostTasks)
-            AfterPostTasks(this);
-    }
+    if (r && r->TasksDirty())
+        PostList<TKaTask>(TPostKind::pkTasks, *r->Tasks());
 }
 
 void TKaCustomDBDataStore::PostResources()
 {
-    if (Resources()->Count() == 0)
-        return;
-    TPostQueries q(FDatabase.get(), FReadOnly);
-    const std::vector<TKaResource*> items =
-        Snapshot<TKaResource>(*Resources(), Resources()->Count(), &TKaResources::Items);
-    FDatabase->Committed([&] {
-        for (auto it = items.rbegin(); it != items.rend(); ++it) {
-            TKaResource* r = *it;
-            if (r->Deleted()) {
-                PurgeEvents(r);
-                PurgeContacts(r);
-                PurgeTasks(r);
-                ExecDelete(q.Delete, QStringLiteral("DELETE FROM Resources WHERE ResourceID = :ResID"),
-                           QStringLiteral("ResID"), r->ResourceID());
-                // The current resource never dangles.
-                if (r == Resource()) {
-                    SetResourceDirect(nullptr);
-                    SetResourceIDDirect(-1);
-                }
-                Resources()->FreeResource(r);
-            } else if (r->Changed()) {
-                WriteRow(q, QStringLiteral("ResourceID"), ResourceEditColumns(), ResourceInsert(), ResourceValues(*FDatabase, *r));
-                r->SetChanged(false);
-            }
-        }
-        if (Resource()) {
-            PostEvents();
-            PostContacts();
-            PostTasks();
-        }
-    });
-    Resources()->Sort();
-    if (!Loading())
-        NotifyDependents();
-    if (RaisesAfterPost() && AfterPostResources)
-        AfterPostResources(this);
+    if (Resources()->Count() > 0)
+        PostList<TKaResource>(TPostKind::pkResources, *Resources());
 }

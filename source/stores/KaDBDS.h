@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,6 +57,11 @@ public:
     // recovers a missing RecordIDS row; gives up after a bounded number of
     // attempts with EDBPostError.
     int GetNextID(const QString& TableName) override;
+    // Opens (creating missing tables) or closes the tables where the
+    // subclass says they are, then runs the default setter.
+    void SetConnected(bool Value) override;
+    // Connects when AutoConnect is set, once the form has loaded.
+    void Loaded() override;
     void Load() override;
     void LoadEvents() override;
     void LoadContacts() override;
@@ -75,24 +82,46 @@ public:
     void PostTasks() override;
     void PostResources() override;
 
+    enum class TPostKind { pkResources, pkEvents, pkContacts, pkTasks };
+    // The steps that end a post once its records are written.
+    enum class TPostStep { psSort, psNotify, psClearDirty, psAfter };
+
 protected:
+    // Where the tables are: the engine to reach them through and the
+    // folder whose table files are looked for (empty when not known).
+    struct TTableLocation {
+        std::function<std::unique_ptr<TDatabaseEngine>()> Engine;
+        QString Folder;
+    };
+    // False when there is nothing to connect to (an unknown alias): the
+    // store is then left as it is.
+    virtual bool LocateTables(TTableLocation& Location) = 0;
+    // How each post ends, in order; stores differ here.
+    virtual const std::vector<TPostStep>& PostEnding(TPostKind Kind) const;
+
     // Opens the four queries, creating a table whose file is missing from
     // DataFolder (when known), then RecordIDS, then loads.
     void OpenTables(const QString& DataFolder);
     void CloseTables();
     // "KaDatabase" and the last character of the store's name.
     QString DefaultDatabaseName() const;
-    // Whether the post operations end with notifications and the After
-    // events (the folder store) or, like the aliased store, without them.
-    virtual bool RaisesAfterPost() const { return true; }
 
 private:
-    void FillEvent(TKaEvent* Event, const TQuery& Row);
-    void AddEventRows(int ResourceID);
-    void AddContactRows(bool DrawIDs);
-    void AddTaskRows(bool DrawIDs);
+    template <typename Record>
+    void AddRows(TQuery& Rows, bool DrawIDs);
+    template <typename Record, typename List>
+    void PostList(TPostKind Kind, List& Items);
+    void EndPost(TPostKind Kind);
     bool CurrentRowResourceID(int& ResourceID) const;
     void OpenOrCreate(const QString& Table, const QString& DataFolder, const std::function<void()>& Open);
+    // Adds the indexes an existing table may predate.
+    void AddLaterIndexes(const QString& Table);
+
+    // A post's statements, kept prepared from one post to the next.
+    struct TPostQueries {
+        std::unique_ptr<TQuery> Write;
+        std::unique_ptr<TQuery> Delete;
+    };
 
     std::unique_ptr<TDatabase> FDatabase;
     std::unique_ptr<TQuery> FResourceQuery;
@@ -100,6 +129,7 @@ private:
     std::unique_ptr<TQuery> FContactsQuery;
     std::unique_ptr<TQuery> FTasksQuery;
     std::unique_ptr<TQuery> FIDQuery;
+    std::array<TPostQueries, 4> FPostQueries;
     bool FReadOnly = false;
     // Queries opened while connecting, with the filter they ran: the load
     // that follows takes their rows once instead of reading them again.

@@ -14,10 +14,12 @@ public:
     const QString& Directory() const { return FDirectory; }
     void SetDirectory(const QString& Value) { FDirectory = Value; }
 
-    void SetConnected(bool Value) override;
-    void Loaded() override;
     void BuildTableFieldDefs(const QString& TableName, TFieldDefs& FieldDefs) override;
     void BuildTableIndexDefs(const QString& TableName, TIndexDefs& IndexDefs) override;
+
+protected:
+    bool LocateTables(TTableLocation& Location) override;
+    const std::vector<TPostStep>& PostEnding(TPostKind Kind) const override;
 
 private:
     QString FDirectory;

@@ -5,7 +5,9 @@
 #include "Component.h"
 #include "KaBDEDS.h"
 #include "KaDBIsamDS.h"
+#include "KaConst.h"
 #include "KaException.h"
+#include "Messages.h"
 #include "Session.h"
 
 #include <QCoreApplication>
@@ -17,6 +19,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
 
 #include <unistd.h>
 
@@ -176,6 +182,10 @@ TEST_P(StoreTest, TheWindowFilterReadsWhatFallsInsideOrRepeatsIntoIt)
         {"repeats into the window", first - 365 + 0.4, first - 365 + 0.5, rcDaily, first + 3, true},
         {"repeat range ends the day before", first - 365 + 0.4, first - 365 + 0.5, rcDaily, first - 0.001, false},
         {"repeat range ends at the window start", first - 10 + 0.4, first - 10 + 0.5, rcDaily, first, true},
+        {"repeats, starting after the window", last + 5, last + 5.1, rcWeekly, last + 40, true},
+        {"ends at the window end", last - 0.1, last, 0, 0, true},
+        {"starts at the window end", last, last + 0.1, 0, 0, false},
+        {"repeating, range ends before, starts inside", kToday + 0.4, kToday + 0.5, rcDaily, kToday + 0.45, true},
     };
     for (const WindowCase& c : cases) {
         TKaEvent* e = AddEvent(c.Start, c.End, c.Name);
@@ -190,6 +200,127 @@ TEST_P(StoreTest, TheWindowFilterReadsWhatFallsInsideOrRepeatsIntoIt)
             expected << c.Name;
     expected.sort();
     EXPECT_EQ(EventDescriptions(), expected);
+}
+
+// Rows written beside the store, on and around every window edge, some
+// with their end not after their start: the store loads exactly the rows
+// of the plain filter (resource, inside the window, or repeating into it)
+// that make an event.
+TEST_P(StoreTest, TheWindowQueryLoadsTheRowsOfThePlainFilter)
+{
+    Open();
+    AddResource("Room");
+    const TDateTime first = Store->TimeRange()->StartTime();
+    const TDateTime last = Store->TimeRange()->EndTime();
+    Store.reset();
+    const TDateTime moments[] = {first - 400, first - 1, first - 0.01, first, first + 0.5, kToday,
+                                 last - 0.5,  last - 0.01, last,     last + 0.01, last + 2, last + 400};
+    QStringList rows;
+    int id = 0;
+    for (const TDateTime start : moments)
+        for (const TDateTime end : moments)
+            for (const int code : {0, int(rcDaily), int(rcCustom)})
+                for (const TDateTime rangeEnd : {0.0, first - 0.01, first, kToday, last + 30}) {
+                    ++id;
+                    rows << QString("(%1, %2, %3, %4, %5, %6, 0)")
+                                .arg(id)
+                                .arg(start, 0, 'g', 17)
+                                .arg(end, 0, 'g', 17)
+                                .arg(id % 3 == 0 ? 2 : 1)
+                                .arg(code)
+                                .arg(rangeEnd, 0, 'g', 17);
+                }
+    RawExec(Folder(), "Events",
+            "INSERT INTO Events (RecordID, StartTime, EndTime, ResourceID, RepeatCode, RepeatRangeEnd, SnoozeTime) "
+            "VALUES " + rows.join(", "));
+    const QString expected =
+        RawScalar(Folder(), "Events",
+                  QString("SELECT group_concat(RecordID) FROM (SELECT RecordID FROM Events WHERE ResourceID = 1 AND "
+                          "((StartTime >= %1 AND EndTime <= %2) OR (RepeatCode > 0 AND %1 <= RepeatRangeEnd)) AND "
+                          "EndTime > StartTime ORDER BY RecordID)")
+                      .arg(first, 0, 'g', 17)
+                      .arg(last, 0, 'g', 17))
+            .toString();
+    Open();
+    Store->SetResourceID(1);
+    QList<int> loaded;
+    TKaSchedule* s = Store->Resource()->Schedule();
+    for (int i = 0; i < s->EventCount(); ++i)
+        loaded << s->GetEvent(i)->RecordID();
+    std::sort(loaded.begin(), loaded.end());
+    QStringList ids;
+    for (const int i : loaded)
+        ids << QString::number(i);
+    EXPECT_FALSE(ids.isEmpty());
+    EXPECT_EQ(ids.join(','), expected);
+}
+
+// The index on (ResourceID, RepeatRangeEnd) is made with a new table and
+// added on connecting to an existing file, unless the store is read-only.
+TEST_P(StoreTest, TheRangeEndIndexComesWithNewTablesAndIsAddedToOldOnes)
+{
+    const QString count = "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'rid_rre_ndx'";
+    Open();
+    EXPECT_EQ(RawScalar(Folder(), "Events", count).toInt(), 1);
+    AddResource("Room");
+    AddEvent(kToday + 0.4, kToday + 0.5, "kept");
+    Store->PostEvents();
+    Store.reset();
+    for (const bool readOnly : {true, false}) {
+        RawExec(Folder(), "Events", "DROP INDEX IF EXISTS rid_rre_ndx");
+        Store = GetParam().Make(nullptr, Folder(), &Clock);
+        Store->SetEnableEventTimer(false);
+        Store->SetReadOnly(readOnly);
+        Store->SetConnected(true);
+        EXPECT_EQ(RawScalar(Folder(), "Events", count).toInt(), readOnly ? 0 : 1) << "read-only " << readOnly;
+        Store->SetResourceID(1);
+        EXPECT_EQ(EventDescriptions(), QStringList({"kept"}));
+        Store.reset();
+    }
+}
+
+// What differs between the two stores' layouts is kept: the folder store's
+// memos, word columns, shorter texts and required snooze time.
+TEST_P(StoreTest, EachStoreCreatesItsOwnColumnLayout)
+{
+    struct Case {
+        const char* Table;
+        const char* Column;
+        TFieldType Shared, Folder;
+        int SharedSize, FolderSize;
+        bool SharedRequired, FolderRequired;
+    };
+    using FT = TFieldType;
+    const Case cases[] = {
+        {"Resources", "Description", FT::ftString, FT::ftString, 255, 250, false, false},
+        {"Resources", "Notes", FT::ftString, FT::ftMemo, 1024, 0, false, false},
+        {"Resources", "ImageIndex", FT::ftInteger, FT::ftInteger, 0, 0, false, false},
+        {"Events", "AlarmAdvanceType", FT::ftInteger, FT::ftWord, 0, 0, false, false},
+        {"Events", "SnoozeTime", FT::ftDateTime, FT::ftDateTime, 0, 0, false, true},
+        {"Events", "RepeatCode", FT::ftInteger, FT::ftWord, 0, 0, false, false},
+        {"Contacts", "Birthdate", FT::ftDate, FT::ftDate, 0, 0, false, false},
+        {"Contacts", "Note", FT::ftString, FT::ftMemo, 1024, 0, false, false},
+        {"Tasks", "Details", FT::ftString, FT::ftMemo, 1024, 0, false, false},
+        {"RecordIDS", "ContactID", FT::ftInteger, FT::ftInteger, 0, 0, true, true},
+    };
+    const std::map<QString, int> counts{{"Resources", 15}, {"Events", 26}, {"Contacts", 41}, {"Tasks", 20},
+                                        {"RecordIDS", 4}};
+    Store = GetParam().Make(nullptr, Folder(), &Clock);
+    const bool folder = std::string(GetParam().Name) == "Folder";
+    for (const auto& [table, n] : counts) {
+        TFieldDefs defs;
+        Store->BuildTableFieldDefs(table, defs);
+        EXPECT_EQ(defs.Count(), n) << table.toStdString();
+    }
+    for (const Case& c : cases) {
+        TFieldDefs defs;
+        Store->BuildTableFieldDefs(c.Table, defs);
+        const TFieldDef* f = defs.Find(c.Column);
+        ASSERT_NE(f, nullptr) << c.Column;
+        EXPECT_EQ(f->DataType, folder ? c.Folder : c.Shared) << c.Column;
+        EXPECT_EQ(f->Size, folder ? c.FolderSize : c.SharedSize) << c.Column;
+        EXPECT_EQ(f->Required, folder ? c.FolderRequired : c.SharedRequired) << c.Column;
+    }
 }
 
 TEST_P(StoreTest, RowsThatEndAtTheirStartAreSkippedAndAllDayRowsLoadAsTheWholeDay)
@@ -308,7 +439,15 @@ TEST_P(StoreTest, APostStoppedByAnErrorKeepsWhatWasWrittenAndTheMarksOfTheRest)
     // The walk goes from the last to the first: "late" is written first.
     late->SetDescription("late2");
     early->SetDescription("boom");
-    EXPECT_THROW(Store->PostEvents(), EDBPostError);
+    try {
+        Store->PostEvents();
+        ADD_FAILURE() << "posted";
+    } catch (const EDBPostError& e) {
+        // The fixed text, then which row and the engine's reason.
+        EXPECT_EQ(e.Message().split('\n'),
+                  QStringList({"Error posting data to the database.",
+                               QString("Events, RecordID %1: refused").arg(early->RecordID())}));
+    }
     EXPECT_EQ(Count("Events", "Description = 'late2'"), 1);
     EXPECT_EQ(Count("Events", "Description = 'early'"), 1);
     EXPECT_FALSE(late->Changed());
@@ -408,8 +547,13 @@ TEST_P(StoreTest, AReadOnlyStoreRefusesToPost)
     Open();
     AddResource("Room");
     Store->SetReadOnly(true);
-    AddEvent(kToday + 0.4, kToday + 0.5);
-    EXPECT_THROW(Store->PostEvents(), EDBPostError);
+    const int id = AddEvent(kToday + 0.4, kToday + 0.5)->RecordID();
+    try {
+        Store->PostEvents();
+        ADD_FAILURE() << "posted";
+    } catch (const EDBPostError& e) {
+        EXPECT_EQ(e.Message().section('\n', 1), QString("Events, RecordID %1: read-only").arg(id));
+    }
     EXPECT_EQ(Count("Events"), 0);
 }
 
@@ -490,6 +634,153 @@ TEST_P(StoreTest, DefinitionsOfOtherTablesAreLeftAlone)
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, ::testing::Values(FolderBackend(), AliasBackend()),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// ---- How each store ends each post
+
+class TWatcher : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (TPostedMessage::Is(e, CM_KADATASTORECHANGED)) {
+            ++Told;
+            return true;
+        }
+        return QObject::event(e);
+    }
+    int Told = 0;
+};
+
+enum class TKind { Events, Contacts, Tasks, Resources };
+
+struct EndingCase {
+    TDbBackend Backend;
+    TKind Kind;
+    int Notifications;
+    bool Sorted;      // the list is in order afterwards
+    bool After;       // the After event was raised
+};
+
+std::string KindName(TKind Kind)
+{
+    static const char* names[] = {"Events", "Contacts", "Tasks", "Resources"};
+    return names[static_cast<int>(Kind)];
+}
+
+void PrintTo(const EndingCase& Case, std::ostream* Out)
+{
+    *Out << Case.Backend.Name << "/" << KindName(Case.Kind);
+}
+
+class PostEndingTest : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(PostEndingTest, EndsAsTheStoreDoes)
+{
+    const EndingCase& c = GetParam();
+    QTemporaryDir dir;
+    TFixedClock clock(kToday + 0.5);
+    TComponent form;
+    std::unique_ptr<TKaCustomDBDataStore> store = c.Backend.Make(&form, dir.path() + "/data", &clock);
+    store->SetEnableEventTimer(false);
+    store->SetConnected(true);
+    for (const char* name : {"Room", "Hall"}) {
+        store->Resources()->AddResource(store->GetNextID("Resources"))->SetDescription(name);
+    }
+    store->PostResources();
+    store->SetResourceID(store->Resources()->FindResourceByName("Room")->ResourceID());
+    TKaResource* r = store->Resource();
+    // Two records out of their list's order, both to be written.
+    QStringList order;
+    std::function<QStringList()> listed;
+    switch (c.Kind) {
+    case TKind::Events: {
+        TKaSchedule* s = r->Schedule();
+        s->AddEvent(store->GetNextID("Events"), kToday + 0.4, kToday + 0.5)->SetDescription("b");
+        TKaEvent* a = s->AddEvent(store->GetNextID("Events"), kToday + 0.6, kToday + 0.7);
+        a->SetDescription("a");
+        a->SetStartTime(kToday + 0.1);
+        listed = [s] {
+            return QStringList{s->GetEvent(0)->Description(), s->GetEvent(1)->Description()};
+        };
+        break;
+    }
+    case TKind::Contacts: {
+        TKaContacts* l = r->Contacts();
+        l->AddContact(store->GetNextID("Contacts"))->SetLastName("b");
+        l->AddContact(store->GetNextID("Contacts"))->SetLastName("a");
+        listed = [l] { return QStringList{l->GetContact(0)->LastName(), l->GetContact(1)->LastName()}; };
+        break;
+    }
+    case TKind::Tasks: {
+        TKaTasks* l = r->Tasks();
+        l->AddTask(store->GetNextID("Tasks"))->SetDescription("b");
+        l->AddTask(store->GetNextID("Tasks"))->SetDescription("a");
+        listed = [l] { return QStringList{l->GetTask(0)->Description(), l->GetTask(1)->Description()}; };
+        break;
+    }
+    case TKind::Resources: {
+        TKaResources* l = store->Resources();
+        l->Items(0)->SetDescription("b");
+        l->Items(1)->SetDescription("a");
+        listed = [l] { return QStringList{l->Items(0)->Description(), l->Items(1)->Description()}; };
+        break;
+    }
+    }
+    ASSERT_EQ(listed(), QStringList({"b", "a"}));
+    TWatcher watcher;
+    QCoreApplication::sendPostedEvents();
+    store->RegisterWatcher(&watcher);
+    bool afterRaised = false;
+    bool dirtyAtAfter = true;
+    auto after = [&](TObject*) {
+        afterRaised = true;
+        dirtyAtAfter = r->EventsDirty() || r->ContactsDirty() || r->TasksDirty();
+    };
+    store->AfterPostEvents = after;
+    store->AfterPostContacts = after;
+    store->AfterPostTasks = after;
+    store->AfterPostResources = after;
+    switch (c.Kind) {
+    case TKind::Events:
+        store->PostEvents();
+        break;
+    case TKind::Contacts:
+        store->PostContacts();
+        break;
+    case TKind::Tasks:
+        store->PostTasks();
+        break;
+    case TKind::Resources:
+        store->PostResources();
+        break;
+    }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(watcher.Told, c.Notifications);
+    EXPECT_EQ(listed(), c.Sorted ? QStringList({"a", "b"}) : QStringList({"b", "a"}));
+    EXPECT_EQ(afterRaised, c.After);
+    if (c.After) {
+        EXPECT_FALSE(dirtyAtAfter);
+    }
+    EXPECT_FALSE(r->EventsDirty() || r->ContactsDirty() || r->TasksDirty());
+    store->DeregisterAllWatchers();
+    store.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoresAndKinds, PostEndingTest,
+    ::testing::Values(
+        // The folder store: events sort and notify twice over, every post
+        // notifies and raises its After event.
+        EndingCase{FolderBackend(), TKind::Events, 2, true, true},
+        EndingCase{FolderBackend(), TKind::Contacts, 1, false, true},
+        EndingCase{FolderBackend(), TKind::Tasks, 1, false, true},
+        EndingCase{FolderBackend(), TKind::Resources, 1, true, true},
+        // The aliased store: no After events; contacts and tasks only
+        // clear their mark.
+        EndingCase{AliasBackend(), TKind::Events, 1, true, false},
+        EndingCase{AliasBackend(), TKind::Contacts, 0, false, false},
+        EndingCase{AliasBackend(), TKind::Tasks, 0, false, false},
+        EndingCase{AliasBackend(), TKind::Resources, 1, true, false}),
+    [](const auto& Info) { return std::string(Info.param.Backend.Name) + KindName(Info.param.Kind); });
 
 // ---- The aliased store's own start-up
 
