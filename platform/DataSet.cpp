@@ -74,6 +74,10 @@ public:
     }
     QString CaseInsensitiveCollation() const override { return QStringLiteral(" COLLATE NOCASE"); }
     QString RowIdentity() const override { return QStringLiteral("rowid"); }
+    QString ColumnNamesStatement(const QString& Prefix, const QString& Table) const override
+    {
+        return QStringLiteral("PRAGMA %1table_info(%2)").arg(Prefix, QuoteIdentifier(Table));
+    }
     // IMMEDIATE takes the write lock up front: a reader that later writes
     // (GetNextID while loading) cannot deadlock against another process.
     QString BeginWriteTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
@@ -181,6 +185,23 @@ QString TDatabase::Context(const QString& Statement) const
 {
     const QString where = FEngine ? FEngine->Location() : FDatabaseName;
     return Statement.isEmpty() ? where : where + QStringLiteral(": ") + Statement;
+}
+
+QStringList TDatabase::TableColumns(const QString& TableName) const
+{
+    if (!FConnected)
+        DatabaseError(Context({}), QStringLiteral("not connected"));
+    const QString prefix = FEngine->PrepareTable(FConnectionName, TableName);
+    const QString statement = Dialect().ColumnNamesStatement(prefix, TableName);
+    QSqlQuery q(QSqlDatabase::database(FConnectionName, false));
+    q.setForwardOnly(true);
+    if (!q.exec(statement))
+        DatabaseError(Context(statement), q.lastError());
+    QStringList columns;
+    while (q.next())
+        columns << q.value(QStringLiteral("name")).toString();
+    q.finish();
+    return columns;
 }
 
 namespace {

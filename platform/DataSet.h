@@ -102,6 +102,9 @@ public:
     // Appended to an INSERT so that a row whose Key exists is updated
     // instead (the key needs a unique index).
     virtual QString UpsertClause(const QString& Key, const QStringList& UpdateColumns) const;
+    // A statement listing the columns of Table under Prefix, one row each,
+    // the name in a result column called "name"; no rows for no table.
+    virtual QString ColumnNamesStatement(const QString& Prefix, const QString& Table) const = 0;
 };
 
 const TSqlDialect& SqliteDialect();
@@ -118,6 +121,8 @@ public:
     virtual QString PrepareTable(const QString& ConnectionName, const QString& TableName) = 0;
     // Names the place for error messages (a folder, a server).
     virtual QString Location() const = 0;
+    // Names where one table is kept (its file), for messages.
+    virtual QString TableLocation(const QString& /*TableName*/) const { return Location(); }
 };
 
 class TQuery;
@@ -170,6 +175,9 @@ public:
 
     // Context for error messages: the engine's place and the statement.
     QString Context(const QString& Statement) const;
+    // The columns a table has, empty when the database has no such table;
+    // reads only.
+    QStringList TableColumns(const QString& TableName) const;
 
 private:
     friend class TQuery;

@@ -435,18 +435,41 @@ bool TableFileExists(const QString& Folder, const QString& Table)
 void TKaCustomDBDataStore::OpenOrCreate(const QString& Table, const QString& DataFolder,
                                         const std::function<void()>& Open)
 {
-    if (!DataFolder.isEmpty() && !TableFileExists(DataFolder, Table))
+    if (!DataFolder.isEmpty() && !TableFileExists(DataFolder, Table)) {
         CreateTable(Table);
-    else
+    } else if (!DataFolder.isEmpty()) {
+        RequireColumns(Table);
         AddLaterIndexes(Table);
+    }
     try {
         Open();
     } catch (const EDatabaseError&) {
         if (!AutoCreate())
             return;
+        // A table that is there cannot be made again; its error stands.
+        if (!FDatabase->TableColumns(Table).isEmpty())
+            throw;
         CreateTable(Table);
         Open();
     }
+}
+
+void TKaCustomDBDataStore::RequireColumns(const QString& Table)
+{
+    const QStringList present = FDatabase->TableColumns(Table);
+    // A file without the table: opening reports it, or creates it.
+    if (present.isEmpty())
+        return;
+    TFieldDefs defs;
+    BuildTableFieldDefs(Table, defs);
+    QStringList missing;
+    for (int i = 0; i < defs.Count(); ++i)
+        if (!present.contains(defs.Items(i).Name, Qt::CaseInsensitive))
+            missing << defs.Items(i).Name;
+    if (!missing.isEmpty())
+        throw EDatabaseError(QStringLiteral("Table \"%1\" in %2 lacks the columns: %3")
+                                 .arg(Table, FDatabase->Engine()->TableLocation(Table),
+                                      missing.join(QStringLiteral(", "))));
 }
 
 void TKaCustomDBDataStore::AddLaterIndexes(const QString& Table)
@@ -494,6 +517,8 @@ void TKaCustomDBDataStore::OpenTables(const QString& DataFolder)
                  [&] { SetFilterCriteria(FTasksQuery.get(), false, 0, 0, firstID); });
     if (!DataFolder.isEmpty() && !TableFileExists(DataFolder, QStringLiteral("RecordIDS")))
         CreateTable(QStringLiteral("RecordIDS"));
+    else if (!DataFolder.isEmpty())
+        RequireColumns(QStringLiteral("RecordIDS"));
     FPrimed.clear();
     for (TQuery* q : {FEventsQuery.get(), FContactsQuery.get(), FTasksQuery.get()})
         if (q->Active())

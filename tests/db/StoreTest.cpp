@@ -323,6 +323,37 @@ TEST_P(StoreTest, EachStoreCreatesItsOwnColumnLayout)
     }
 }
 
+// An older or foreign Events table that lacks columns is named with what
+// it lacks; the file is left as it was and nothing is created over it.
+TEST_P(StoreTest, ATableThatLacksColumnsIsNamedAndLeftAlone)
+{
+    Open();
+    AddResource("Room");
+    AddEvent(kToday + 0.4, kToday + 0.5, "kept");
+    Store->PostEvents();
+    Store.reset();
+    for (const char* sql : {"DROP INDEX rid_rre_ndx", "ALTER TABLE Events DROP COLUMN RepeatCode",
+                            "ALTER TABLE Events DROP COLUMN RepeatRangeEnd"})
+        RawExec(Folder(), "Events", sql);
+    const QString schema = "SELECT group_concat(sql, ';') FROM sqlite_master";
+    const QString before = RawScalar(Folder(), "Events", schema).toString();
+    for (const bool autoCreate : {true, false}) {
+        Store = GetParam().Make(nullptr, Folder(), &Clock);
+        Store->SetEnableEventTimer(false);
+        Store->SetAutoCreate(autoCreate);
+        try {
+            Store->SetConnected(true);
+            ADD_FAILURE() << "connected";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Message(), "Table \"Events\" in Events.db lacks the columns: RepeatCode, RepeatRangeEnd");
+        }
+        EXPECT_FALSE(Store->Connected());
+        Store.reset();
+        EXPECT_EQ(RawScalar(Folder(), "Events", schema).toString(), before);
+        EXPECT_EQ(Count("Events", "Description = 'kept'"), 1);
+    }
+}
+
 TEST_P(StoreTest, RowsThatEndAtTheirStartAreSkippedAndAllDayRowsLoadAsTheWholeDay)
 {
     Open();
