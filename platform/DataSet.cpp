@@ -74,6 +74,12 @@ public:
     }
     QString CaseInsensitiveCollation() const override { return QStringLiteral(" COLLATE NOCASE"); }
     QString RowIdentity() const override { return QStringLiteral("rowid"); }
+    // Deleting no row still opens a write on the table's file; done first in
+    // the transaction, it waits for the lock like any writer.
+    QString LockTableStatement(const QString& Prefix, const QString& Table) const override
+    {
+        return QStringLiteral("DELETE FROM %1%2 WHERE 0").arg(Prefix, QuoteIdentifier(Table));
+    }
     QString ColumnNamesStatement(const QString& Prefix, const QString& Table) const override
     {
         return QStringLiteral("PRAGMA %1table_info(%2)").arg(Prefix, QuoteIdentifier(Table));
@@ -215,12 +221,26 @@ void ExecPlain(const TDatabase& Db, const QString& Statement)
 
 }  // namespace
 
-void TDatabase::StartTransaction()
+void TDatabase::StartTransaction(const QStringList& Tables)
 {
     if (!FConnected)
         DatabaseError(Context({}), QStringLiteral("not connected"));
-    if (FTransactionDepth == 0)
-        ExecPlain(*this, Dialect().BeginWriteTransaction());
+    if (FTransactionDepth == 0) {
+        if (Tables.isEmpty()) {
+            ExecPlain(*this, Dialect().BeginWriteTransaction());
+        } else {
+            ExecPlain(*this, Dialect().BeginTransaction());
+            try {
+                for (const QString& table : Tables)
+                    ExecPlain(*this, Dialect().LockTableStatement(
+                                         FEngine->PrepareTable(FConnectionName, table), table));
+            } catch (...) {
+                QSqlQuery q(QSqlDatabase::database(FConnectionName, false));
+                q.exec(QStringLiteral("ROLLBACK"));
+                throw;
+            }
+        }
+    }
     ++FTransactionDepth;
 }
 

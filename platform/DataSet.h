@@ -94,6 +94,11 @@ public:
     // The hidden column that names a row for live (editable) results.
     virtual QString RowIdentity() const = 0;
     virtual QString BeginWriteTransaction() const = 0;
+    // Begins a transaction that locks nothing until it writes.
+    virtual QString BeginTransaction() const { return QStringLiteral("BEGIN"); }
+    // A statement that writes nothing but takes Table's write lock (waiting
+    // as any writer does) inside a transaction begun with BeginTransaction.
+    virtual QString LockTableStatement(const QString& Prefix, const QString& Table) const = 0;
     // Date-times are stored as the TDateTime day number itself (a double):
     // it compares in SQL as the model compares, and it round-trips exactly.
     virtual QVariant DateTimeToSql(TDateTime Value) const { return QVariant(Value); }
@@ -149,7 +154,10 @@ public:
     void SetConnected(bool Value);
     const QString& ConnectionName() const { return FConnectionName; }
 
-    void StartTransaction();
+    // Begins a transaction. With Tables, only their files are locked for
+    // writing (in the order given, each waited for a bounded time); other
+    // tables are read without locks. Without, the whole database is.
+    void StartTransaction(const QStringList& Tables = {});
     // Raises when the engine refuses the commit (after rolling back).
     void Commit();
     void Rollback();
@@ -158,9 +166,9 @@ public:
     // Runs Work in a transaction that is committed also when Work throws:
     // what was written stays written, and a crash never leaves half a row.
     template <typename Work>
-    void Committed(Work&& Action)
+    void Committed(Work&& Action, const QStringList& Tables = {})
     {
-        StartTransaction();
+        StartTransaction(Tables);
         try {
             Action();
         } catch (...) {

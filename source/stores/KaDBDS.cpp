@@ -84,6 +84,26 @@ size_t Slot(TKaCustomDBDataStore::TPostKind Kind)
     return static_cast<size_t>(Kind);
 }
 
+// The files a post writes, locked in one order by every post: a lock held
+// elsewhere on another table's file never holds it up. Resources purge and
+// post the current resource's lists as well.
+QStringList WrittenTables(TKaCustomDBDataStore::TPostKind Kind)
+{
+    using K = TKaCustomDBDataStore::TPostKind;
+    switch (Kind) {
+    case K::pkResources:
+        return {QStringLiteral("Resources"), QStringLiteral("Events"), QStringLiteral("Contacts"),
+                QStringLiteral("Tasks")};
+    case K::pkEvents:
+        return {QStringLiteral("Events")};
+    case K::pkContacts:
+        return {QStringLiteral("Contacts")};
+    case K::pkTasks:
+        return {QStringLiteral("Tasks")};
+    }
+    return {};
+}
+
 // The description's columns in a result, once per read.
 template <typename Record>
 class TRowReader {
@@ -367,7 +387,7 @@ void TKaCustomDBDataStore::InitRecordIDs()
                maxOf(QStringLiteral("Select Max(RecordID) as MaxContact from Contacts"), QStringLiteral("MaxContact")));
         update(QStringLiteral("Update RecordIDS Set TaskID = :TsID"), QStringLiteral("TsID"),
                maxOf(QStringLiteral("Select Max(RecordID) as MaxTask from Tasks"), QStringLiteral("MaxTask")));
-    });
+    }, {QStringLiteral("RecordIDS")});
 }
 
 int TKaCustomDBDataStore::GetNextID(const QString& TableName)
@@ -661,7 +681,8 @@ void TKaCustomDBDataStore::LoadContacts()
         return;
     SetFilterCriteria(FContactsQuery.get(), false, 0, 0, id);
     // Every row draws an identifier: one transaction, not one sync per row.
-    FDatabase->Committed([&] { AddRows<TKaContact>(*FContactsQuery, true); });
+    // Only the counters are written: the other tables stay unlocked.
+    FDatabase->Committed([&] { AddRows<TKaContact>(*FContactsQuery, true); }, {QStringLiteral("RecordIDS")});
 }
 
 void TKaCustomDBDataStore::LoadTasks()
@@ -670,7 +691,7 @@ void TKaCustomDBDataStore::LoadTasks()
     if (!Resource() || !CurrentRowResourceID(id))
         return;
     SetFilterCriteria(FTasksQuery.get(), false, 0, 0, id);
-    FDatabase->Committed([&] { AddRows<TKaTask>(*FTasksQuery, true); });
+    FDatabase->Committed([&] { AddRows<TKaTask>(*FTasksQuery, true); }, {QStringLiteral("RecordIDS")});
 }
 
 void TKaCustomDBDataStore::RefreshEvents()
@@ -722,9 +743,17 @@ void TKaCustomDBDataStore::RefreshResource()
             r->SetResourceActive(FResourceQuery->AsBoolean(QStringLiteral("ResourceActive")));
             if (!wasChanged)
                 r->SetChanged(false);
-            LoadEvents();
-            LoadContacts();
-            LoadTasks();
+            try {
+                LoadEvents();
+                LoadContacts();
+                LoadTasks();
+            } catch (...) {
+                // Never part of the lists loaded: all three or none.
+                r->Schedule()->ClearEvents();
+                r->Contacts()->ClearContacts();
+                r->Tasks()->ClearTasks();
+                throw;
+            }
         }
     }
     TKaCustomDataStore::RefreshResource();
@@ -831,7 +860,7 @@ void TKaCustomDBDataStore::PostList(TPostKind Kind, List& Items)
                 PostTasks();
             }
         }
-    });
+    }, WrittenTables(Kind));
     EndPost(Kind);
 }
 
