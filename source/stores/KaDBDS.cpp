@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -153,18 +154,29 @@ void WriteRow(TQuery& Write, const TTableDesc<Record>& Table, const Record& Item
     const TSqlDialect& dialect = Write.Database()->Dialect();
     if (Write.SQL().isEmpty())
         Write.SetSQL(Table.InsertSQL() + dialect.UpsertClause(Table.Key, Table.UpdateColumns()));
+    // Which row and why; never a value.
+    auto refuse = [&](const QString& Cause) {
+        const TColumn<Record>& key = Table.Columns[static_cast<size_t>(Table.ColumnIndex(Table.Key))];
+        return EDBPostError(
+            QStringLiteral("%1, %2 %3: %4").arg(Table.Name, Table.Key, key.Get(Item, dialect).toString(), Cause));
+    };
     int position = 0;
-    for (const TColumn<Record>& c : Table.Columns)
-        if (c.Get)
-            Write.SetParamAt(position++, c.Get(Item, dialect));
+    for (const TColumn<Record>& c : Table.Columns) {
+        if (!c.Get)
+            continue;
+        QVariant value = c.Get(Item, dialect);
+        // A time that is no number would be stored as nothing (or as an
+        // endless date) and compare wrongly in every window query.
+        const TFieldType type = c.Spec[lyShared].Type;
+        if ((type == TFieldType::ftDate || type == TFieldType::ftDateTime) &&
+            !std::isfinite(dialect.DateTimeFromSql(value)))
+            throw refuse(QStringLiteral("%1 is not a finite date-time").arg(c.Name));
+        Write.SetParamAt(position++, std::move(value));
+    }
     try {
         Write.ExecSQL();
     } catch (const EDatabaseError& e) {
-        // Which row and why, in the engine's words; never a value.
-        const TColumn<Record>& key = Table.Columns[static_cast<size_t>(Table.ColumnIndex(Table.Key))];
-        throw EDBPostError(QStringLiteral("%1, %2 %3: %4")
-                               .arg(Table.Name, Table.Key, key.Get(Item, dialect).toString(),
-                                    e.Cause().isEmpty() ? e.Message() : e.Cause()));
+        throw refuse(e.Cause().isEmpty() ? e.Message() : e.Cause());
     }
 }
 

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include <unistd.h>
@@ -488,6 +489,73 @@ TEST_P(StoreTest, APostStoppedByAnErrorKeepsWhatWasWrittenAndTheMarksOfTheRest)
     EXPECT_TRUE(early->Changed());
     EXPECT_TRUE(Store->Resource()->EventsDirty());
     EXPECT_FALSE(Store->Database()->InTransaction());
+}
+
+// A time that is no number is refused when posting, naming the field; the
+// record keeps its mark and nothing of it is written.
+TEST_P(StoreTest, PostingRefusesTimesThatAreNoNumbers)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* Field;
+        std::function<int(TKaResource&, TKaCustomDBDataStore&)> Make;  // the record's identifier
+        std::function<void(TKaCustomDBDataStore&)> Post;
+        const char* Table;
+    };
+    const Case cases[] = {
+        {"StartTime",
+         [&](TKaResource& r, TKaCustomDBDataStore& s) {
+             TKaEvent* e = r.Schedule()->AddEvent(s.GetNextID("Events"), kToday + 0.4, kToday + 0.5);
+             e->SetStartTime(nan);
+             return e->RecordID();
+         },
+         [](TKaCustomDBDataStore& s) { s.PostEvents(); }, "Events"},
+        {"EndTime",
+         [&](TKaResource& r, TKaCustomDBDataStore& s) {
+             TKaEvent* e = r.Schedule()->AddEvent(s.GetNextID("Events"), kToday + 0.4, kToday + 0.5);
+             e->SetEndTime(inf);
+             return e->RecordID();
+         },
+         [](TKaCustomDBDataStore& s) { s.PostEvents(); }, "Events"},
+        {"SnoozeTime",
+         [&](TKaResource& r, TKaCustomDBDataStore& s) {
+             TKaEvent* e = r.Schedule()->AddEvent(s.GetNextID("Events"), kToday + 0.4, kToday + 0.5);
+             e->SetSnoozeTime(-inf);
+             return e->RecordID();
+         },
+         [](TKaCustomDBDataStore& s) { s.PostEvents(); }, "Events"},
+        {"Birthdate",
+         [&](TKaResource& r, TKaCustomDBDataStore& s) {
+             TKaContact* c = r.Contacts()->AddContact(s.GetNextID("Contacts"));
+             c->SetBirthdate(nan);
+             return c->RecordID();
+         },
+         [](TKaCustomDBDataStore& s) { s.PostContacts(); }, "Contacts"},
+        {"CreatedOn",
+         [&](TKaResource& r, TKaCustomDBDataStore& s) {
+             TKaTask* t = r.Tasks()->AddTask(s.GetNextID("Tasks"));
+             t->SetCreatedOn(inf);
+             return t->RecordID();
+         },
+         [](TKaCustomDBDataStore& s) { s.PostTasks(); }, "Tasks"},
+    };
+    Open();
+    AddResource("Room");
+    for (const Case& c : cases) {
+        const int id = c.Make(*Store->Resource(), *Store);
+        try {
+            c.Post(*Store);
+            ADD_FAILURE() << c.Field << " posted";
+        } catch (const EDBPostError& e) {
+            EXPECT_EQ(e.Message().section('\n', 1),
+                      QString("%1, RecordID %2: %3 is not a finite date-time").arg(c.Table).arg(id).arg(c.Field));
+        }
+        EXPECT_EQ(Count(c.Table, QString("RecordID = %1").arg(id)), 0) << c.Field;
+        Store->Resource()->Schedule()->ClearEvents();
+        Store->Resource()->Contacts()->ClearContacts();
+        Store->Resource()->Tasks()->ClearTasks();
+    }
 }
 
 TEST_P(StoreTest, DeletingTwoOfFiveResourcesRemovesExactlyThose)
