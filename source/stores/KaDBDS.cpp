@@ -167,7 +167,7 @@ void WriteRow(TQuery& Write, const TTableDesc<Record>& Table, const Record& Item
         QVariant value = c.Get(Item, dialect);
         // A time that is no number would be stored as nothing (or as an
         // endless date) and compare wrongly in every window query.
-        const TFieldType type = c.Spec[lyShared].Type;
+        const TFieldType type = c.Shape[lyShared].Type;
         if ((type == TFieldType::ftDate || type == TFieldType::ftDateTime) &&
             !std::isfinite(dialect.DateTimeFromSql(value)))
             throw refuse(QStringLiteral("%1 is not a finite date-time").arg(c.Name));
