@@ -74,6 +74,16 @@ public:
     }
     QString CaseInsensitiveCollation() const override { return QStringLiteral(" COLLATE NOCASE"); }
     QString RowIdentity() const override { return QStringLiteral("rowid"); }
+    // Deleting no row still opens a write on the table's file; done first in
+    // the transaction, it waits for the lock like any writer.
+    QString LockTableStatement(const QString& Prefix, const QString& Table) const override
+    {
+        return QStringLiteral("DELETE FROM %1%2 WHERE 0").arg(Prefix, QuoteIdentifier(Table));
+    }
+    QString ColumnNamesStatement(const QString& Prefix, const QString& Table) const override
+    {
+        return QStringLiteral("PRAGMA %1table_info(%2)").arg(Prefix, QuoteIdentifier(Table));
+    }
     // IMMEDIATE takes the write lock up front: a reader that later writes
     // (GetNextID while loading) cannot deadlock against another process.
     QString BeginWriteTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
@@ -183,6 +193,23 @@ QString TDatabase::Context(const QString& Statement) const
     return Statement.isEmpty() ? where : where + QStringLiteral(": ") + Statement;
 }
 
+QStringList TDatabase::TableColumns(const QString& TableName) const
+{
+    if (!FConnected)
+        DatabaseError(Context({}), QStringLiteral("not connected"));
+    const QString prefix = FEngine->PrepareTable(FConnectionName, TableName);
+    const QString statement = Dialect().ColumnNamesStatement(prefix, TableName);
+    QSqlQuery q(QSqlDatabase::database(FConnectionName, false));
+    q.setForwardOnly(true);
+    if (!q.exec(statement))
+        DatabaseError(Context(statement), q.lastError());
+    QStringList columns;
+    while (q.next())
+        columns << q.value(QStringLiteral("name")).toString();
+    q.finish();
+    return columns;
+}
+
 namespace {
 
 void ExecPlain(const TDatabase& Db, const QString& Statement)
@@ -194,12 +221,26 @@ void ExecPlain(const TDatabase& Db, const QString& Statement)
 
 }  // namespace
 
-void TDatabase::StartTransaction()
+void TDatabase::StartTransaction(const QStringList& Tables)
 {
     if (!FConnected)
         DatabaseError(Context({}), QStringLiteral("not connected"));
-    if (FTransactionDepth == 0)
-        ExecPlain(*this, Dialect().BeginWriteTransaction());
+    if (FTransactionDepth == 0) {
+        if (Tables.isEmpty()) {
+            ExecPlain(*this, Dialect().BeginWriteTransaction());
+        } else {
+            ExecPlain(*this, Dialect().BeginTransaction());
+            try {
+                for (const QString& table : Tables)
+                    ExecPlain(*this, Dialect().LockTableStatement(
+                                         FEngine->PrepareTable(FConnectionName, table), table));
+            } catch (...) {
+                QSqlQuery q(QSqlDatabase::database(FConnectionName, false));
+                q.exec(QStringLiteral("ROLLBACK"));
+                throw;
+            }
+        }
+    }
     ++FTransactionDepth;
 }
 

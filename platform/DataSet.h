@@ -94,6 +94,11 @@ public:
     // The hidden column that names a row for live (editable) results.
     virtual QString RowIdentity() const = 0;
     virtual QString BeginWriteTransaction() const = 0;
+    // Begins a transaction that locks nothing until it writes.
+    virtual QString BeginTransaction() const { return QStringLiteral("BEGIN"); }
+    // A statement that writes nothing but takes Table's write lock (waiting
+    // as any writer does) inside a transaction begun with BeginTransaction.
+    virtual QString LockTableStatement(const QString& Prefix, const QString& Table) const = 0;
     // Date-times are stored as the TDateTime day number itself (a double):
     // it compares in SQL as the model compares, and it round-trips exactly.
     virtual QVariant DateTimeToSql(TDateTime Value) const { return QVariant(Value); }
@@ -102,6 +107,9 @@ public:
     // Appended to an INSERT so that a row whose Key exists is updated
     // instead (the key needs a unique index).
     virtual QString UpsertClause(const QString& Key, const QStringList& UpdateColumns) const;
+    // A statement listing the columns of Table under Prefix, one row each,
+    // the name in a result column called "name"; no rows for no table.
+    virtual QString ColumnNamesStatement(const QString& Prefix, const QString& Table) const = 0;
 };
 
 const TSqlDialect& SqliteDialect();
@@ -118,6 +126,8 @@ public:
     virtual QString PrepareTable(const QString& ConnectionName, const QString& TableName) = 0;
     // Names the place for error messages (a folder, a server).
     virtual QString Location() const = 0;
+    // Names where one table is kept (its file), for messages.
+    virtual QString TableLocation(const QString& /*TableName*/) const { return Location(); }
 };
 
 class TQuery;
@@ -144,7 +154,10 @@ public:
     void SetConnected(bool Value);
     const QString& ConnectionName() const { return FConnectionName; }
 
-    void StartTransaction();
+    // Begins a transaction. With Tables, only their files are locked for
+    // writing (in the order given, each waited for a bounded time); other
+    // tables are read without locks. Without, the whole database is.
+    void StartTransaction(const QStringList& Tables = {});
     // Raises when the engine refuses the commit (after rolling back).
     void Commit();
     void Rollback();
@@ -153,9 +166,9 @@ public:
     // Runs Work in a transaction that is committed also when Work throws:
     // what was written stays written, and a crash never leaves half a row.
     template <typename Work>
-    void Committed(Work&& Action)
+    void Committed(Work&& Action, const QStringList& Tables = {})
     {
-        StartTransaction();
+        StartTransaction(Tables);
         try {
             Action();
         } catch (...) {
@@ -170,6 +183,9 @@ public:
 
     // Context for error messages: the engine's place and the statement.
     QString Context(const QString& Statement) const;
+    // The columns a table has, empty when the database has no such table;
+    // reads only.
+    QStringList TableColumns(const QString& TableName) const;
 
 private:
     friend class TQuery;

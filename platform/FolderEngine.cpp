@@ -15,6 +15,11 @@ QString TFolderEngine::TableFile(const QString& TableName) const
     return QDir(FFolder).filePath(TableName + QStringLiteral(".db"));
 }
 
+QString TFolderEngine::TableLocation(const QString& TableName) const
+{
+    return QFileInfo(TableFile(TableName)).fileName();
+}
+
 void TFolderEngine::Open(const QString& ConnectionName)
 {
     if (!QDir().mkpath(FFolder) || !QFileInfo(FFolder).isDir())

@@ -21,6 +21,8 @@ public:
     void Open(const QString& ConnectionName) override;
     QString PrepareTable(const QString& ConnectionName, const QString& TableName) override;
     QString Location() const override { return FFolder; }
+    // The table's file name ("Events.db").
+    QString TableLocation(const QString& TableName) const override;
 
     QString TableFile(const QString& TableName) const;
 

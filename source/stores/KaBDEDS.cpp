@@ -80,7 +80,7 @@ const std::vector<TKaCustomDBDataStore::TPostStep>& TKaBDEDataStore::PostEnding(
 void TKaBDEDataStore::BuildTableIndexDefs(const QString& TableName, TIndexDefs& IndexDefs)
 {
     IndexDefs.Clear();
-    KaDBSchema::TIndexSpec primary;
+    KaDBSchema::TIndexDesc primary;
     if (KaDBSchema::PrimaryIndex(TableName, primary))
         IndexDefs.Add(primary.Name, primary.Fields, primary.Options);
     TKaCustomDBDataStore::BuildTableIndexDefs(TableName, IndexDefs);

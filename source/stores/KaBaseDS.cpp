@@ -115,9 +115,7 @@ void TKaCustomDataStore::SetResource(TKaResource* Value)
     FResource = Value;
     if (Value) {
         FResourceID = Value->ResourceID();
-        RefreshEvents();
-        RefreshContacts();
-        RefreshTasks();
+        RefreshLists();
     } else {
         FResourceID = -1;
     }
@@ -134,13 +132,27 @@ void TKaCustomDataStore::SetResourceID(int Value)
     if (!FResource)
         return;
     FResourceID = Value;
-    RefreshEvents();
-    RefreshContacts();
-    RefreshTasks();
+    RefreshLists();
     if (OnResourceChange)
         OnResourceChange(this, FResource);
     if (!FLoading)
         NotifyDependents();
+}
+
+void TKaCustomDataStore::RefreshLists()
+{
+    try {
+        RefreshEvents();
+        RefreshContacts();
+        RefreshTasks();
+    } catch (...) {
+        // A refresh that failed leaves no mix of this resource's lists with
+        // those loaded for it earlier: all three are emptied.
+        FResource->Schedule()->ClearEvents();
+        FResource->Contacts()->ClearContacts();
+        FResource->Tasks()->ClearTasks();
+        throw;
+    }
 }
 
 void TKaCustomDataStore::SetDate(TDateTime Value)

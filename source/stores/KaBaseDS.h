@@ -146,6 +146,9 @@ protected:
 private:
     void CreateEventTimer();
     void UnlinkDependents();
+    // Refreshes the current resource's events, contacts and tasks; when
+    // one fails, empties all three and passes the error on.
+    void RefreshLists();
 
     const TClock* FClock;
     bool FAutoCreate = true;

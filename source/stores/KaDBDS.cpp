@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,26 @@ size_t Slot(TKaCustomDBDataStore::TPostKind Kind)
     return static_cast<size_t>(Kind);
 }
 
+// The files a post writes, locked in one order by every post: a lock held
+// elsewhere on another table's file never holds it up. Resources purge and
+// post the current resource's lists as well.
+QStringList WrittenTables(TKaCustomDBDataStore::TPostKind Kind)
+{
+    using K = TKaCustomDBDataStore::TPostKind;
+    switch (Kind) {
+    case K::pkResources:
+        return {QStringLiteral("Resources"), QStringLiteral("Events"), QStringLiteral("Contacts"),
+                QStringLiteral("Tasks")};
+    case K::pkEvents:
+        return {QStringLiteral("Events")};
+    case K::pkContacts:
+        return {QStringLiteral("Contacts")};
+    case K::pkTasks:
+        return {QStringLiteral("Tasks")};
+    }
+    return {};
+}
+
 // The description's columns in a result, once per read.
 template <typename Record>
 class TRowReader {
@@ -133,18 +154,29 @@ void WriteRow(TQuery& Write, const TTableDesc<Record>& Table, const Record& Item
     const TSqlDialect& dialect = Write.Database()->Dialect();
     if (Write.SQL().isEmpty())
         Write.SetSQL(Table.InsertSQL() + dialect.UpsertClause(Table.Key, Table.UpdateColumns()));
+    // Which row and why; never a value.
+    auto refuse = [&](const QString& Cause) {
+        const TColumn<Record>& key = Table.Columns[static_cast<size_t>(Table.ColumnIndex(Table.Key))];
+        return EDBPostError(
+            QStringLiteral("%1, %2 %3: %4").arg(Table.Name, Table.Key, key.Get(Item, dialect).toString(), Cause));
+    };
     int position = 0;
-    for (const TColumn<Record>& c : Table.Columns)
-        if (c.Get)
-            Write.SetParamAt(position++, c.Get(Item, dialect));
+    for (const TColumn<Record>& c : Table.Columns) {
+        if (!c.Get)
+            continue;
+        QVariant value = c.Get(Item, dialect);
+        // A time that is no number would be stored as nothing (or as an
+        // endless date) and compare wrongly in every window query.
+        const TFieldType type = c.Shape[lyShared].Type;
+        if ((type == TFieldType::ftDate || type == TFieldType::ftDateTime) &&
+            !std::isfinite(dialect.DateTimeFromSql(value)))
+            throw refuse(QStringLiteral("%1 is not a finite date-time").arg(c.Name));
+        Write.SetParamAt(position++, std::move(value));
+    }
     try {
         Write.ExecSQL();
     } catch (const EDatabaseError& e) {
-        // Which row and why, in the engine's words; never a value.
-        const TColumn<Record>& key = Table.Columns[static_cast<size_t>(Table.ColumnIndex(Table.Key))];
-        throw EDBPostError(QStringLiteral("%1, %2 %3: %4")
-                               .arg(Table.Name, Table.Key, key.Get(Item, dialect).toString(),
-                                    e.Cause().isEmpty() ? e.Message() : e.Cause()));
+        throw refuse(e.Cause().isEmpty() ? e.Message() : e.Cause());
     }
 }
 
@@ -367,7 +399,7 @@ void TKaCustomDBDataStore::InitRecordIDs()
                maxOf(QStringLiteral("Select Max(RecordID) as MaxContact from Contacts"), QStringLiteral("MaxContact")));
         update(QStringLiteral("Update RecordIDS Set TaskID = :TsID"), QStringLiteral("TsID"),
                maxOf(QStringLiteral("Select Max(RecordID) as MaxTask from Tasks"), QStringLiteral("MaxTask")));
-    });
+    }, {QStringLiteral("RecordIDS")});
 }
 
 int TKaCustomDBDataStore::GetNextID(const QString& TableName)
@@ -435,18 +467,41 @@ bool TableFileExists(const QString& Folder, const QString& Table)
 void TKaCustomDBDataStore::OpenOrCreate(const QString& Table, const QString& DataFolder,
                                         const std::function<void()>& Open)
 {
-    if (!DataFolder.isEmpty() && !TableFileExists(DataFolder, Table))
+    if (!DataFolder.isEmpty() && !TableFileExists(DataFolder, Table)) {
         CreateTable(Table);
-    else
+    } else if (!DataFolder.isEmpty()) {
+        RequireColumns(Table);
         AddLaterIndexes(Table);
+    }
     try {
         Open();
     } catch (const EDatabaseError&) {
         if (!AutoCreate())
             return;
+        // A table that is there cannot be made again; its error stands.
+        if (!FDatabase->TableColumns(Table).isEmpty())
+            throw;
         CreateTable(Table);
         Open();
     }
+}
+
+void TKaCustomDBDataStore::RequireColumns(const QString& Table)
+{
+    const QStringList present = FDatabase->TableColumns(Table);
+    // A file without the table: opening reports it, or creates it.
+    if (present.isEmpty())
+        return;
+    TFieldDefs defs;
+    BuildTableFieldDefs(Table, defs);
+    QStringList missing;
+    for (int i = 0; i < defs.Count(); ++i)
+        if (!present.contains(defs.Items(i).Name, Qt::CaseInsensitive))
+            missing << defs.Items(i).Name;
+    if (!missing.isEmpty())
+        throw EDatabaseError(QStringLiteral("Table \"%1\" in %2 lacks the columns: %3")
+                                 .arg(Table, FDatabase->Engine()->TableLocation(Table),
+                                      missing.join(QStringLiteral(", "))));
 }
 
 void TKaCustomDBDataStore::AddLaterIndexes(const QString& Table)
@@ -494,6 +549,8 @@ void TKaCustomDBDataStore::OpenTables(const QString& DataFolder)
                  [&] { SetFilterCriteria(FTasksQuery.get(), false, 0, 0, firstID); });
     if (!DataFolder.isEmpty() && !TableFileExists(DataFolder, QStringLiteral("RecordIDS")))
         CreateTable(QStringLiteral("RecordIDS"));
+    else if (!DataFolder.isEmpty())
+        RequireColumns(QStringLiteral("RecordIDS"));
     FPrimed.clear();
     for (TQuery* q : {FEventsQuery.get(), FContactsQuery.get(), FTasksQuery.get()})
         if (q->Active())
@@ -636,7 +693,8 @@ void TKaCustomDBDataStore::LoadContacts()
         return;
     SetFilterCriteria(FContactsQuery.get(), false, 0, 0, id);
     // Every row draws an identifier: one transaction, not one sync per row.
-    FDatabase->Committed([&] { AddRows<TKaContact>(*FContactsQuery, true); });
+    // Only the counters are written: the other tables stay unlocked.
+    FDatabase->Committed([&] { AddRows<TKaContact>(*FContactsQuery, true); }, {QStringLiteral("RecordIDS")});
 }
 
 void TKaCustomDBDataStore::LoadTasks()
@@ -645,7 +703,7 @@ void TKaCustomDBDataStore::LoadTasks()
     if (!Resource() || !CurrentRowResourceID(id))
         return;
     SetFilterCriteria(FTasksQuery.get(), false, 0, 0, id);
-    FDatabase->Committed([&] { AddRows<TKaTask>(*FTasksQuery, true); });
+    FDatabase->Committed([&] { AddRows<TKaTask>(*FTasksQuery, true); }, {QStringLiteral("RecordIDS")});
 }
 
 void TKaCustomDBDataStore::RefreshEvents()
@@ -697,9 +755,17 @@ void TKaCustomDBDataStore::RefreshResource()
             r->SetResourceActive(FResourceQuery->AsBoolean(QStringLiteral("ResourceActive")));
             if (!wasChanged)
                 r->SetChanged(false);
-            LoadEvents();
-            LoadContacts();
-            LoadTasks();
+            try {
+                LoadEvents();
+                LoadContacts();
+                LoadTasks();
+            } catch (...) {
+                // Never part of the lists loaded: all three or none.
+                r->Schedule()->ClearEvents();
+                r->Contacts()->ClearContacts();
+                r->Tasks()->ClearTasks();
+                throw;
+            }
         }
     }
     TKaCustomDataStore::RefreshResource();
@@ -806,7 +872,7 @@ void TKaCustomDBDataStore::PostList(TPostKind Kind, List& Items)
                 PostTasks();
             }
         }
-    });
+    }, WrittenTables(Kind));
     EndPost(Kind);
 }
 

@@ -116,6 +116,9 @@ private:
     void OpenOrCreate(const QString& Table, const QString& DataFolder, const std::function<void()>& Open);
     // Adds the indexes an existing table may predate.
     void AddLaterIndexes(const QString& Table);
+    // Raises EDatabaseError naming the columns of its description that an
+    // existing table lacks; changes nothing.
+    void RequireColumns(const QString& Table);
 
     // A post's statements, kept prepared from one post to the next.
     struct TPostQueries {

@@ -13,15 +13,15 @@ using FT = TFieldType;
 constexpr unsigned ci = ixCaseInsensitive;
 constexpr unsigned key = ixPrimary | ixUnique;
 
-constexpr TFieldSpec Int{FT::ftInteger, 0, false};
-constexpr TFieldSpec ReqInt{FT::ftInteger, 0, true};
-constexpr TFieldSpec Word{FT::ftWord, 0, false};
-constexpr TFieldSpec Bool{FT::ftBoolean, 0, false};
-constexpr TFieldSpec Memo{FT::ftMemo, 0, false};
-constexpr TFieldSpec Date{FT::ftDate, 0, false};
-constexpr TFieldSpec Stamp{FT::ftDateTime, 0, false};
-constexpr TFieldSpec ReqStamp{FT::ftDateTime, 0, true};
-constexpr TFieldSpec Str(int Size)
+constexpr TFieldShape Int{FT::ftInteger, 0, false};
+constexpr TFieldShape ReqInt{FT::ftInteger, 0, true};
+constexpr TFieldShape Word{FT::ftWord, 0, false};
+constexpr TFieldShape Bool{FT::ftBoolean, 0, false};
+constexpr TFieldShape Memo{FT::ftMemo, 0, false};
+constexpr TFieldShape Date{FT::ftDate, 0, false};
+constexpr TFieldShape Stamp{FT::ftDateTime, 0, false};
+constexpr TFieldShape ReqStamp{FT::ftDateTime, 0, true};
+constexpr TFieldShape Str(int Size)
 {
     return {FT::ftString, Size, false};
 }
@@ -31,20 +31,20 @@ constexpr TFieldSpec Str(int Size)
 const QString kRangeEndIndex = QStringLiteral("rid_rre_ndx");
 
 template <typename R>
-TColumn<R> Column(const char* Name, TFieldSpec Shared, TFieldSpec Folder)
+TColumn<R> Column(const char* Name, TFieldShape Shared, TFieldShape Folder)
 {
     return {QString::fromLatin1(Name), {Shared, Folder}, nullptr, nullptr};
 }
 
 template <typename R>
-TColumn<R> Same(const char* Name, TFieldSpec Spec)
+TColumn<R> Same(const char* Name, TFieldShape Shape)
 {
-    return Column<R>(Name, Spec, Spec);
+    return Column<R>(Name, Shape, Shape);
 }
 
 // Accessors from a getter and a setter (nullptr: the loader leaves it).
 template <typename R, auto Get, auto Set>
-TColumn<R> Text(const char* Name, TFieldSpec Shared, TFieldSpec Folder)
+TColumn<R> Text(const char* Name, TFieldShape Shared, TFieldShape Folder)
 {
     TColumn<R> c = Column<R>(Name, Shared, Folder);
     c.Get = [](const R& r, const TSqlDialect&) { return QVariant(QString(std::invoke(Get, r))); };
@@ -54,7 +54,7 @@ TColumn<R> Text(const char* Name, TFieldSpec Shared, TFieldSpec Folder)
 }
 
 template <typename R, auto Get, auto Set>
-TColumn<R> Number(const char* Name, TFieldSpec Shared, TFieldSpec Folder)
+TColumn<R> Number(const char* Name, TFieldShape Shared, TFieldShape Folder)
 {
     using T = std::decay_t<std::invoke_result_t<decltype(Get), const R&>>;
     TColumn<R> c = Column<R>(Name, Shared, Folder);
@@ -74,7 +74,7 @@ TColumn<R> Flag(const char* Name)
 }
 
 template <typename R, auto Get, auto Set>
-TColumn<R> Moment(const char* Name, TFieldSpec Shared, TFieldSpec Folder)
+TColumn<R> Moment(const char* Name, TFieldShape Shared, TFieldShape Folder)
 {
     TColumn<R> c = Column<R>(Name, Shared, Folder);
     c.Get = [](const R& r, const TSqlDialect& d) { return d.DateTimeToSql(std::invoke(Get, r)); };
@@ -155,12 +155,12 @@ QStringList Names(std::initializer_list<const char*> Items)
     return out;
 }
 
-TIndexSpec Ix(const char* Name, const char* Fields, unsigned Options)
+TIndexDesc Ix(const char* Name, const char* Fields, unsigned Options)
 {
     return {QString::fromLatin1(Name), QString::fromLatin1(Fields), Options};
 }
 
-TIndexSpec RangeEndIndex()
+TIndexDesc RangeEndIndex()
 {
     return {kRangeEndIndex, QStringLiteral("ResourceID;RepeatRangeEnd"), 0};
 }
@@ -389,9 +389,9 @@ bool ForTable(const QString& Name, Work&& Action)
     return true;
 }
 
-void AddIndexes(const std::vector<TIndexSpec>& Indexes, TIndexDefs& Defs)
+void AddIndexes(const std::vector<TIndexDesc>& Indexes, TIndexDefs& Defs)
 {
-    for (const TIndexSpec& ix : Indexes)
+    for (const TIndexDesc& ix : Indexes)
         Defs.Add(ix.Name, ix.Fields, ix.Options);
 }
 
@@ -408,7 +408,7 @@ bool BuildFieldDefs(const QString& Table, TLayout Layout, TFieldDefs& Defs)
     return ForTable(Table, [&](const auto& t) {
         Defs.Clear();
         for (const auto& c : t.Columns) {
-            const TFieldSpec& s = c.Spec[Layout];
+            const TFieldShape& s = c.Shape[Layout];
             Defs.Add(c.Name, s.Type, s.Size, s.Required);
         }
     });
@@ -419,7 +419,7 @@ void AddSharedIndexes(const QString& Table, TIndexDefs& Defs)
     ForTable(Table, [&](const auto& t) { AddIndexes(t.Indexes, Defs); });
 }
 
-bool PrimaryIndex(const QString& Table, TIndexSpec& Index)
+bool PrimaryIndex(const QString& Table, TIndexDesc& Index)
 {
     return ForTable(Table, [&](const auto& t) { Index = t.Primary; });
 }

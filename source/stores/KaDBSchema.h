@@ -21,7 +21,7 @@ namespace KaDBSchema {
 // folder store's, which has other text sizes, memos and word columns.
 enum TLayout { lyShared, lyFolder, LayoutCount };
 
-struct TFieldSpec {
+struct TFieldShape {
     TFieldType Type = TFieldType::ftInteger;
     int Size = 0;
     bool Required = false;
@@ -30,7 +30,7 @@ struct TFieldSpec {
 template <typename Record>
 struct TColumn {
     QString Name;
-    std::array<TFieldSpec, LayoutCount> Spec;
+    std::array<TFieldShape, LayoutCount> Shape;
     // The value written for the record; null for a column never written.
     QVariant (*Get)(const Record&, const TSqlDialect&) = nullptr;
     // Copies a stored value into the record; null for a column the loader
@@ -38,7 +38,7 @@ struct TColumn {
     void (*Set)(Record&, const QVariant&, const TSqlDialect&) = nullptr;
 };
 
-struct TIndexSpec {
+struct TIndexDesc {
     QString Name;  // empty for a primary index
     QString Fields;
     unsigned Options = 0;
@@ -53,9 +53,9 @@ struct TTableDesc {
     QStringList LoadOrder;
     // The shared index list; the aliased store puts Primary in front, the
     // folder store has its own list.
-    std::vector<TIndexSpec> Indexes;
-    TIndexSpec Primary;
-    std::vector<TIndexSpec> FolderIndexes;
+    std::vector<TIndexDesc> Indexes;
+    TIndexDesc Primary;
+    std::vector<TIndexDesc> FolderIndexes;
     QString DeleteSQL;  // one row by Key, one parameter
     QString PurgeSQL;   // every row of a resource, one parameter
     // "INSERT ... VALUES(:Column, ...)" over the written columns, in order.
@@ -84,7 +84,7 @@ bool BuildFieldDefs(const QString& Table, TLayout Layout, TFieldDefs& Defs);
 // Appends the shared indexes of Table; the aliased store's primary index;
 // the folder store's list.
 void AddSharedIndexes(const QString& Table, TIndexDefs& Defs);
-bool PrimaryIndex(const QString& Table, TIndexSpec& Index);
+bool PrimaryIndex(const QString& Table, TIndexDesc& Index);
 bool AddFolderIndexes(const QString& Table, TIndexDefs& Defs);
 
 // Maps a description's columns to a result's column numbers (-1 where

@@ -16,12 +16,16 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include <unistd.h>
@@ -323,6 +327,37 @@ TEST_P(StoreTest, EachStoreCreatesItsOwnColumnLayout)
     }
 }
 
+// An older or foreign Events table that lacks columns is named with what
+// it lacks; the file is left as it was and nothing is created over it.
+TEST_P(StoreTest, ATableThatLacksColumnsIsNamedAndLeftAlone)
+{
+    Open();
+    AddResource("Room");
+    AddEvent(kToday + 0.4, kToday + 0.5, "kept");
+    Store->PostEvents();
+    Store.reset();
+    for (const char* sql : {"DROP INDEX rid_rre_ndx", "ALTER TABLE Events DROP COLUMN RepeatCode",
+                            "ALTER TABLE Events DROP COLUMN RepeatRangeEnd"})
+        RawExec(Folder(), "Events", sql);
+    const QString schema = "SELECT group_concat(sql, ';') FROM sqlite_master";
+    const QString before = RawScalar(Folder(), "Events", schema).toString();
+    for (const bool autoCreate : {true, false}) {
+        Store = GetParam().Make(nullptr, Folder(), &Clock);
+        Store->SetEnableEventTimer(false);
+        Store->SetAutoCreate(autoCreate);
+        try {
+            Store->SetConnected(true);
+            ADD_FAILURE() << "connected";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Message(), "Table \"Events\" in Events.db lacks the columns: RepeatCode, RepeatRangeEnd");
+        }
+        EXPECT_FALSE(Store->Connected());
+        Store.reset();
+        EXPECT_EQ(RawScalar(Folder(), "Events", schema).toString(), before);
+        EXPECT_EQ(Count("Events", "Description = 'kept'"), 1);
+    }
+}
+
 TEST_P(StoreTest, RowsThatEndAtTheirStartAreSkippedAndAllDayRowsLoadAsTheWholeDay)
 {
     Open();
@@ -454,6 +489,73 @@ TEST_P(StoreTest, APostStoppedByAnErrorKeepsWhatWasWrittenAndTheMarksOfTheRest)
     EXPECT_TRUE(early->Changed());
     EXPECT_TRUE(Store->Resource()->EventsDirty());
     EXPECT_FALSE(Store->Database()->InTransaction());
+}
+
+// A time that is no number is refused when posting, naming the field; the
+// record keeps its mark and nothing of it is written.
+TEST_P(StoreTest, PostingRefusesTimesThatAreNoNumbers)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* Field;
+        std::function<int(TKaResource&, TKaCustomDBDataStore&)> Make;  // the record's identifier
+        std::function<void(TKaCustomDBDataStore&)> Post;
+        const char* Table;
+    };
+    const Case cases[] = {
+        {"StartTime",
+         [&](TKaResource& r, TKaCustomDBDataStore& s) {
+             TKaEvent* e = r.Schedule()->AddEvent(s.GetNextID("Events"), kToday + 0.4, kToday + 0.5);
+             e->SetStartTime(nan);
+             return e->RecordID();
+         },
+         [](TKaCustomDBDataStore& s) { s.PostEvents(); }, "Events"},
+        {"EndTime",
+         [&](TKaResource& r, TKaCustomDBDataStore& s) {
+             TKaEvent* e = r.Schedule()->AddEvent(s.GetNextID("Events"), kToday + 0.4, kToday + 0.5);
+             e->SetEndTime(inf);
+             return e->RecordID();
+         },
+         [](TKaCustomDBDataStore& s) { s.PostEvents(); }, "Events"},
+        {"SnoozeTime",
+         [&](TKaResource& r, TKaCustomDBDataStore& s) {
+             TKaEvent* e = r.Schedule()->AddEvent(s.GetNextID("Events"), kToday + 0.4, kToday + 0.5);
+             e->SetSnoozeTime(-inf);
+             return e->RecordID();
+         },
+         [](TKaCustomDBDataStore& s) { s.PostEvents(); }, "Events"},
+        {"Birthdate",
+         [&](TKaResource& r, TKaCustomDBDataStore& s) {
+             TKaContact* c = r.Contacts()->AddContact(s.GetNextID("Contacts"));
+             c->SetBirthdate(nan);
+             return c->RecordID();
+         },
+         [](TKaCustomDBDataStore& s) { s.PostContacts(); }, "Contacts"},
+        {"CreatedOn",
+         [&](TKaResource& r, TKaCustomDBDataStore& s) {
+             TKaTask* t = r.Tasks()->AddTask(s.GetNextID("Tasks"));
+             t->SetCreatedOn(inf);
+             return t->RecordID();
+         },
+         [](TKaCustomDBDataStore& s) { s.PostTasks(); }, "Tasks"},
+    };
+    Open();
+    AddResource("Room");
+    for (const Case& c : cases) {
+        const int id = c.Make(*Store->Resource(), *Store);
+        try {
+            c.Post(*Store);
+            ADD_FAILURE() << c.Field << " posted";
+        } catch (const EDBPostError& e) {
+            EXPECT_EQ(e.Message().section('\n', 1),
+                      QString("%1, RecordID %2: %3 is not a finite date-time").arg(c.Table).arg(id).arg(c.Field));
+        }
+        EXPECT_EQ(Count(c.Table, QString("RecordID = %1").arg(id)), 0) << c.Field;
+        Store->Resource()->Schedule()->ClearEvents();
+        Store->Resource()->Contacts()->ClearContacts();
+        Store->Resource()->Tasks()->ClearTasks();
+    }
 }
 
 TEST_P(StoreTest, DeletingTwoOfFiveResourcesRemovesExactlyThose)
@@ -831,6 +933,132 @@ TEST(DbChildProcess, DISABLED_DrawIdentifiers)
     QFile file(out);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(ids.join('\n').toLatin1());
+}
+
+// Run only as a child of the tests below: holds the write lock of one
+// table's file until its standard input closes.
+TEST(DbChildProcess, DISABLED_HoldWriteLock)
+{
+    const QString file = qEnvironmentVariable("KAMITRA_DB_CHILD_FILE");
+    ASSERT_FALSE(file.isEmpty());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "lock-holder");
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("BEGIN IMMEDIATE"));
+        std::printf("locked\n");
+        std::fflush(stdout);
+        QFile in;
+        ASSERT_TRUE(in.open(stdin, QIODevice::ReadOnly));
+        in.readAll();
+        q.exec("ROLLBACK");
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("lock-holder");
+}
+
+// Two resources with an event, a contact and a task each, in a folder that
+// another program may use at the same time.
+class SharedFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        Store = std::make_unique<TKaDBISAMDataStore>(nullptr, &Clock);
+        Store->SetEnableEventTimer(false);
+        Store->SetDirectory(Folder());
+        Store->SetConnected(true);
+        for (const char* name : {"Room", "Hall"}) {
+            TKaResource* r = Store->Resources()->AddResource(Store->GetNextID("Resources"));
+            r->SetDescription(name);
+            Store->PostResources();
+            Store->SetResourceByName(name);
+            Store->Resource()->Schedule()->AddEvent(Store->GetNextID("Events"), kToday + 0.4, kToday + 0.5)
+                ->SetDescription(QString("event of %1").arg(name));
+            Store->Resource()->Contacts()->AddContact(Store->GetNextID("Contacts"))->SetLastName(name);
+            Store->Resource()->Tasks()->AddTask(Store->GetNextID("Tasks"))->SetDescription(name);
+            Store->PostEvents();
+            Store->PostContacts();
+            Store->PostTasks();
+        }
+        // Reconnected, the resources query holds both rows.
+        Store->SetConnected(false);
+        Store->SetConnected(true);
+        Store->SetResourceByName("Room");
+        ASSERT_EQ(Store->Resource()->Schedule()->EventCount(), 1);
+    }
+
+    void TearDown() override
+    {
+        if (Holder.state() != QProcess::NotRunning) {
+            Holder.closeWriteChannel();
+            EXPECT_TRUE(Holder.waitForFinished(60000));
+        }
+    }
+
+    QString Folder() const { return Dir.path() + "/data"; }
+
+    // Starts the second program and waits until it holds the lock.
+    void Lock(const QString& Table)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KAMITRA_DB_CHILD_FILE", Folder() + "/" + Table + ".db");
+        Holder.setProcessEnvironment(env);
+        Holder.start(QCoreApplication::applicationFilePath(),
+                     {"--gtest_filter=DbChildProcess.DISABLED_HoldWriteLock", "--gtest_also_run_disabled_tests"});
+        QByteArray out;
+        while (!out.contains("locked\n") && Holder.waitForReadyRead(60000))
+            out += Holder.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("locked\n")) << out.toStdString();
+    }
+
+    QTemporaryDir Dir;
+    TFixedClock Clock{kToday + 0.5};
+    std::unique_ptr<TKaDBISAMDataStore> Store;
+    QProcess Holder;
+};
+
+// A second program holding one table's write lock: work that does not
+// write that table goes on without waiting for it.
+TEST_F(SharedFolderTest, SwitchingResourceReadsTablesAnotherProgramIsWriting)
+{
+    Lock("Events");
+    Store->SetResourceByName("Hall");
+    TKaResource* r = Store->Resource();
+    ASSERT_EQ(r->Description(), "Hall");
+    ASSERT_EQ(r->Schedule()->EventCount(), 1);
+    EXPECT_EQ(r->Schedule()->GetEvent(0)->Description(), "event of Hall");
+    ASSERT_EQ(r->Contacts()->Count(), 1);
+    EXPECT_EQ(r->Contacts()->GetContact(0)->LastName(), "Hall");
+    ASSERT_EQ(r->Tasks()->Count(), 1);
+    EXPECT_EQ(r->Tasks()->GetTask(0)->Description(), "Hall");
+}
+
+TEST_F(SharedFolderTest, PostingEventsDoesNotWaitForALockOnTasks)
+{
+    Lock("Tasks");
+    TKaEvent* e = Store->Resource()->Schedule()->GetEvent(0);
+    e->SetDescription("moved");
+    Store->PostEvents();
+    EXPECT_FALSE(e->Changed());
+    EXPECT_FALSE(Store->Resource()->EventsDirty());
+    EXPECT_EQ(RawScalar(Folder(), "Events", "SELECT count(*) FROM Events WHERE Description = 'moved'").toInt(), 1);
+}
+
+TEST_F(SharedFolderTest, ARefreshThatFailsLeavesNoMixOfTwoResources)
+{
+    // The tasks table goes away under the store: switching loads the new
+    // resource's events and contacts, then fails on its tasks.
+    RawExec(Folder(), "Tasks", "DROP TABLE Tasks");
+    EXPECT_THROW(Store->SetResourceByName("Hall"), EDatabaseError);
+    TKaResource* r = Store->Resource();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Description(), "Hall");
+    EXPECT_EQ(r->Schedule()->EventCount(), 0);
+    EXPECT_EQ(r->Contacts()->Count(), 0);
+    EXPECT_EQ(r->Tasks()->Count(), 0);
 }
 
 TEST(TwoProcessTest, IdentifiersDrawnFromOneFolderNeverRepeat)
