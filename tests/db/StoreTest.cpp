@@ -493,7 +493,10 @@ TEST_P(StoreTest, APostStoppedByAnErrorKeepsWhatWasWrittenAndTheMarksOfTheRest)
 
 // A time that is no number is refused when posting, naming the field; the
 // record keeps its mark and nothing of it is written.
-TEST_P(StoreTest, PostingRefusesTimesThatAreNoNumbers)
+// The records refuse a time that is not a number, so none reaches a post:
+// the record keeps its finite value and that is what the table holds. (The
+// post checks again before binding, should a record ever hold one.)
+TEST_P(StoreTest, TimesThatAreNoNumbersNeverReachTheTables)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -503,39 +506,47 @@ TEST_P(StoreTest, PostingRefusesTimesThatAreNoNumbers)
         std::function<void(TKaCustomDBDataStore&)> Post;
         const char* Table;
     };
+    const auto refused = [](const std::function<void()>& set) {
+        EXPECT_THROW(set(), EKaInvalidDateTime);
+    };
     const Case cases[] = {
         {"StartTime",
          [&](TKaResource& r, TKaCustomDBDataStore& s) {
              TKaEvent* e = r.Schedule()->AddEvent(s.GetNextID("Events"), kToday + 0.4, kToday + 0.5);
-             e->SetStartTime(nan);
+             refused([&] { e->SetStartTime(nan); });
+             e->SetChanged(true);
              return e->RecordID();
          },
          [](TKaCustomDBDataStore& s) { s.PostEvents(); }, "Events"},
         {"EndTime",
          [&](TKaResource& r, TKaCustomDBDataStore& s) {
              TKaEvent* e = r.Schedule()->AddEvent(s.GetNextID("Events"), kToday + 0.4, kToday + 0.5);
-             e->SetEndTime(inf);
+             refused([&] { e->SetEndTime(inf); });
+             e->SetChanged(true);
              return e->RecordID();
          },
          [](TKaCustomDBDataStore& s) { s.PostEvents(); }, "Events"},
         {"SnoozeTime",
          [&](TKaResource& r, TKaCustomDBDataStore& s) {
              TKaEvent* e = r.Schedule()->AddEvent(s.GetNextID("Events"), kToday + 0.4, kToday + 0.5);
-             e->SetSnoozeTime(-inf);
+             refused([&] { e->SetSnoozeTime(-inf); });
+             e->SetChanged(true);
              return e->RecordID();
          },
          [](TKaCustomDBDataStore& s) { s.PostEvents(); }, "Events"},
         {"Birthdate",
          [&](TKaResource& r, TKaCustomDBDataStore& s) {
              TKaContact* c = r.Contacts()->AddContact(s.GetNextID("Contacts"));
-             c->SetBirthdate(nan);
+             refused([&] { c->SetBirthdate(nan); });
+             c->SetChanged(true);
              return c->RecordID();
          },
          [](TKaCustomDBDataStore& s) { s.PostContacts(); }, "Contacts"},
         {"CreatedOn",
          [&](TKaResource& r, TKaCustomDBDataStore& s) {
              TKaTask* t = r.Tasks()->AddTask(s.GetNextID("Tasks"));
-             t->SetCreatedOn(inf);
+             refused([&] { t->SetCreatedOn(inf); });
+             t->SetChanged(true);
              return t->RecordID();
          },
          [](TKaCustomDBDataStore& s) { s.PostTasks(); }, "Tasks"},
@@ -543,18 +554,12 @@ TEST_P(StoreTest, PostingRefusesTimesThatAreNoNumbers)
     Open();
     AddResource("Room");
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Field);
         const int id = c.Make(*Store->Resource(), *Store);
-        try {
-            c.Post(*Store);
-            ADD_FAILURE() << c.Field << " posted";
-        } catch (const EDBPostError& e) {
-            EXPECT_EQ(e.Message().section('\n', 1),
-                      QString("%1, RecordID %2: %3 is not a finite date-time").arg(c.Table).arg(id).arg(c.Field));
-        }
-        EXPECT_EQ(Count(c.Table, QString("RecordID = %1").arg(id)), 0) << c.Field;
-        Store->Resource()->Schedule()->ClearEvents();
-        Store->Resource()->Contacts()->ClearContacts();
-        Store->Resource()->Tasks()->ClearTasks();
+        c.Post(*Store);
+        const QString finite =
+            QString("RecordID = %1 AND %2 IS NOT NULL AND %2 > -1e300 AND %2 < 1e300").arg(id).arg(c.Field);
+        EXPECT_EQ(Count(c.Table, finite), 1);
     }
 }
 
