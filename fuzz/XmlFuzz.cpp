@@ -39,7 +39,10 @@ quint64 Run(const QByteArray& Bytes, int BufferSize, bool Raise)
     TDigest D;
     Parser.OnDocumentStart = [&D](TObject*) { D.Add('S'); };
     Parser.OnDocumentEnd = [&D](TObject*) { D.Add('E'); };
-    Parser.OnInstruction = [&D](TObject*, const QString& T, const QString& Data) { D.Add('I', T); D.Add('i', Data); };
+    Parser.OnInstruction = [&D](TObject*, const QString& T, const QString& Data) {
+        D.Add('I', T);
+        D.Add('i', Data);
+    };
     Parser.OnCommentText = [&D](TObject*, const QString& T) { D.Add('C', T); };
     Parser.OnDoctype = [&D](TObject*, const QString& N, const QString& P, const QString& S) {
         D.Add('D', N);
@@ -47,7 +50,10 @@ quint64 Run(const QByteArray& Bytes, int BufferSize, bool Raise)
         D.Add('d', S);
     };
     Parser.OnElementName = [&D](TObject*, const QString& N) { D.Add('N', N); };
-    Parser.OnAttributeRead = [&D](TObject*, const QString& N, bool, const QString& V) { D.Add('A', N); D.Add('a', V); };
+    Parser.OnAttributeRead = [&D](TObject*, const QString& N, bool, const QString& V) {
+        D.Add('A', N);
+        D.Add('a', V);
+    };
     Parser.OnSpaceMode = [&D](TObject*, const QString& N, bool& P) { D.Add(P ? 'P' : 'p', N); };
     Parser.OnElementStart = [&D](TObject*, const QString& N) { D.Add('<', N); };
     Parser.OnElementEnd = [&D](TObject*, const QString& N) { D.Add('>', N); };

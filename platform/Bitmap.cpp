@@ -73,10 +73,7 @@ bool TBitmap::LoadFromResourceName(const QString& name)
     return LoadFromFile(QLatin1String(":/") + name);
 }
 
-bool TBitmap::SaveToFile(const QString& fileName) const
-{
-    return Image().save(fileName);
-}
+bool TBitmap::SaveToFile(const QString& fileName) const { return Image().save(fileName); }
 
 void TBitmap::Assign(const TBitmap& source)
 {
@@ -118,10 +115,7 @@ const QImage& TBitmap::Image() const
     return FImage;
 }
 
-void TBitmap::SetImage(const QImage& image)
-{
-    Adopt(image);
-}
+void TBitmap::SetImage(const QImage& image) { Adopt(image); }
 
 QImage TBitmap::ImageToDraw() const
 {

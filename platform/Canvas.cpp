@@ -74,10 +74,7 @@ Qt::BrushStyle ToQtBrushStyle(TBrushStyle style)
     return Qt::SolidPattern;
 }
 
-bool IsHatch(TBrushStyle style)
-{
-    return style != bsSolid && style != bsClear;
-}
+bool IsHatch(TBrushStyle style) { return style != bsSolid && style != bsClear; }
 
 // The frame between rect and rect shrunk by width on every side.
 QRegion FrameRegion(const QRect& rect, int width)
@@ -108,7 +105,7 @@ void StrokeHatch(QPainter& painter, const QPainterPath& area, TBrushStyle style,
     const auto first = [step](qreal from) { return std::floor(from / step) * step; };
     const bool horizontal = style == bsHorizontal || style == bsCross;
     const bool vertical = style == bsVertical || style == bsCross;
-    const bool forward = style == bsFDiagonal || style == bsDiagCross;  // "\"
+    const bool forward = style == bsFDiagonal || style == bsDiagCross;   // "\"
     const bool backward = style == bsBDiagonal || style == bsDiagCross;  // "/"
     // The phases of Qt's raster patterns (row 3, column 4, x - y = 0 and
     // x + y = 7 modulo 8), straight lines through pixel centres: on an image
@@ -172,10 +169,7 @@ bool IsNullImage(const QPaintDevice* device)
 
 TCanvasSaver::TCanvasSaver(TCanvas& canvas) : FCanvas(&canvas), FState(canvas.State()) {}
 
-TCanvasSaver::~TCanvasSaver()
-{
-    Restore();
-}
+TCanvasSaver::~TCanvasSaver() { Restore(); }
 
 void TCanvasSaver::Restore()
 {
@@ -186,10 +180,7 @@ void TCanvasSaver::Restore()
 
 // ---- TCanvas
 
-TCanvas::TCanvas(QPaintDevice* device) : FDevice(device)
-{
-    FFont.SetPixelsPerInch(PixelsPerInch());
-}
+TCanvas::TCanvas(QPaintDevice* device) : FDevice(device) { FFont.SetPixelsPerInch(PixelsPerInch()); }
 
 TCanvas::TCanvas(QPainter* painter) : FDevice(painter->device()), FPainter(painter), FBorrowed(true)
 {
@@ -300,10 +291,7 @@ void TCanvas::SetState(const TCanvasState& state)
 
 // ---- clipping
 
-std::optional<QRegion> TCanvas::BaseClip() const
-{
-    return FBorrowedClip;
-}
+std::optional<QRegion> TCanvas::BaseClip() const { return FBorrowedClip; }
 
 QRect TCanvas::DeviceRect() const
 {
@@ -500,10 +488,7 @@ void TCanvas::FrameRect(const QRect& rect)
         FillBox(*painter, part);
 }
 
-void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
-{
-    Ellipse(Rect(x1, y1, x2, y2));
-}
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2) { Ellipse(Rect(x1, y1, x2, y2)); }
 
 void TCanvas::Ellipse(const QRect& rect)
 {

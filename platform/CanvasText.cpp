@@ -71,8 +71,7 @@ const QFont& TCanvas::QtFont() const
     const int ppi = FFont.PixelsPerInch();
     if (!FFontCache || FFontCache->generation != FFont.Generation() || FFontCache->pixelsPerInch != ppi) {
         const QFont font = MakeQFont(FFont, FDevice);
-        FFontCache = std::make_unique<FontCache>(
-            FontCache{FFont.Generation(), ppi, font, QFontMetrics(font, FDevice)});
+        FFontCache = std::make_unique<FontCache>(FontCache{FFont.Generation(), ppi, font, QFontMetrics(font, FDevice)});
     }
     return FFontCache->font;
 }
@@ -83,25 +82,13 @@ const QFontMetrics& TCanvas::Metrics() const
     return FFontCache->metrics;
 }
 
-int TCanvas::TextWidth(const QString& text) const
-{
-    return Metrics().horizontalAdvance(text);
-}
+int TCanvas::TextWidth(const QString& text) const { return Metrics().horizontalAdvance(text); }
 
-int TCanvas::TextHeight(const QString&) const
-{
-    return Metrics().ascent() + Metrics().descent();
-}
+int TCanvas::TextHeight(const QString&) const { return Metrics().ascent() + Metrics().descent(); }
 
-QSize TCanvas::TextExtent(const QString& text) const
-{
-    return QSize(TextWidth(text), TextHeight(text));
-}
+QSize TCanvas::TextExtent(const QString& text) const { return QSize(TextWidth(text), TextHeight(text)); }
 
-int TCanvas::AverageCharWidth() const
-{
-    return Metrics().averageCharWidth();
-}
+int TCanvas::AverageCharWidth() const { return Metrics().averageCharWidth(); }
 
 void TCanvas::DrawText(int x, int y, int orientation, const QString& text, const QRect* clipTo)
 {

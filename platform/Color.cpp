@@ -19,37 +19,37 @@ constexpr TSystemRole NoRole{Active, QPalette::NColorRoles};
 // The palette role that stands for each system colour, by index; the window
 // decorations (captions, borders, desktop) take the nearest widget roles.
 constexpr TSystemRole SystemRoles[] = {
-    {Active, QPalette::Button},             // clScrollBar
-    {Active, QPalette::Dark},               // clBackground
-    {Active, QPalette::Highlight},          // clActiveCaption
-    {Active, QPalette::Mid},                // clInactiveCaption
-    {Active, QPalette::Window},             // clMenu
-    {Active, QPalette::Base},               // clWindow
-    {Active, QPalette::WindowText},         // clWindowFrame
-    {Active, QPalette::WindowText},         // clMenuText
-    {Active, QPalette::Text},               // clWindowText
-    {Active, QPalette::HighlightedText},    // clCaptionText
-    {Active, QPalette::Button},             // clActiveBorder
-    {Active, QPalette::Button},             // clInactiveBorder
-    {Active, QPalette::Dark},               // clAppWorkSpace
-    {Active, QPalette::Highlight},          // clHighlight
-    {Active, QPalette::HighlightedText},    // clHighlightText
-    {Active, QPalette::Button},             // clBtnFace
-    {Active, QPalette::Dark},               // clBtnShadow
-    {QPalette::Disabled, QPalette::Text},   // clGrayText
-    {Active, QPalette::ButtonText},         // clBtnText
-    {Active, QPalette::Midlight},           // clInactiveCaptionText
-    {Active, QPalette::Light},              // clBtnHighlight
-    {Active, QPalette::Shadow},             // cl3DDkShadow
-    {Active, QPalette::Midlight},           // cl3DLight
-    {Active, QPalette::ToolTipText},        // clInfoText
-    {Active, QPalette::ToolTipBase},        // clInfoBk
+    {Active, QPalette::Button},            // clScrollBar
+    {Active, QPalette::Dark},              // clBackground
+    {Active, QPalette::Highlight},         // clActiveCaption
+    {Active, QPalette::Mid},               // clInactiveCaption
+    {Active, QPalette::Window},            // clMenu
+    {Active, QPalette::Base},              // clWindow
+    {Active, QPalette::WindowText},        // clWindowFrame
+    {Active, QPalette::WindowText},        // clMenuText
+    {Active, QPalette::Text},              // clWindowText
+    {Active, QPalette::HighlightedText},   // clCaptionText
+    {Active, QPalette::Button},            // clActiveBorder
+    {Active, QPalette::Button},            // clInactiveBorder
+    {Active, QPalette::Dark},              // clAppWorkSpace
+    {Active, QPalette::Highlight},         // clHighlight
+    {Active, QPalette::HighlightedText},   // clHighlightText
+    {Active, QPalette::Button},            // clBtnFace
+    {Active, QPalette::Dark},              // clBtnShadow
+    {QPalette::Disabled, QPalette::Text},  // clGrayText
+    {Active, QPalette::ButtonText},        // clBtnText
+    {Active, QPalette::Midlight},          // clInactiveCaptionText
+    {Active, QPalette::Light},             // clBtnHighlight
+    {Active, QPalette::Shadow},            // cl3DDkShadow
+    {Active, QPalette::Midlight},          // cl3DLight
+    {Active, QPalette::ToolTipText},       // clInfoText
+    {Active, QPalette::ToolTipBase},       // clInfoBk
     NoRole,
-    {Active, QPalette::Link},               // clHotLight
-    {Active, QPalette::Highlight},          // clGradientActiveCaption
-    {Active, QPalette::Mid},                // clGradientInactiveCaption
-    {Active, QPalette::Highlight},          // clMenuHighlight
-    {Active, QPalette::Window},             // clMenuBar
+    {Active, QPalette::Link},       // clHotLight
+    {Active, QPalette::Highlight},  // clGradientActiveCaption
+    {Active, QPalette::Mid},        // clGradientInactiveCaption
+    {Active, QPalette::Highlight},  // clMenuHighlight
+    {Active, QPalette::Window},     // clMenuBar
 };
 
 TColor FromRgb(const QColor& Color)

@@ -69,9 +69,9 @@ constexpr TColor clMenuBar = clSystemColor | 30;
 
 // The names in parentheses keep <windows.h>'s macros of the same names from
 // expanding here; those macros compute the same values.
-constexpr std::uint8_t (GetRValue)(TColor Color) { return Color & 0xFF; }
-constexpr std::uint8_t (GetGValue)(TColor Color) { return (Color >> 8) & 0xFF; }
-constexpr std::uint8_t (GetBValue)(TColor Color) { return (Color >> 16) & 0xFF; }
+constexpr std::uint8_t(GetRValue)(TColor Color) { return Color & 0xFF; }
+constexpr std::uint8_t(GetGValue)(TColor Color) { return (Color >> 8) & 0xFF; }
+constexpr std::uint8_t(GetBValue)(TColor Color) { return (Color >> 16) & 0xFF; }
 // The old RGB(); named apart from <windows.h>'s RGB macro.
 constexpr TColor RGBColor(std::uint8_t R, std::uint8_t G, std::uint8_t B)
 {

@@ -16,10 +16,7 @@ bool EraseValue(std::vector<T>& list, const T& value)
 
 }  // namespace
 
-bool TPersistent::Assign(const TPersistent&)
-{
-    return false;
-}
+bool TPersistent::Assign(const TPersistent&) { return false; }
 
 TComponent::TComponent(TComponent* AOwner)
 {
@@ -63,15 +60,9 @@ void TComponent::SetDesigning(bool Value, bool SetChildren)
             c->SetDesigning(Value, true);
 }
 
-void TComponent::BeginLoading()
-{
-    FState |= static_cast<unsigned>(TComponentState::csLoading);
-}
+void TComponent::BeginLoading() { FState |= static_cast<unsigned>(TComponentState::csLoading); }
 
-void TComponent::Loaded()
-{
-    FState &= ~static_cast<unsigned>(TComponentState::csLoading);
-}
+void TComponent::Loaded() { FState &= ~static_cast<unsigned>(TComponentState::csLoading); }
 
 void TComponent::FreeNotification(TComponent* AComponent)
 {
@@ -95,10 +86,7 @@ void TComponent::AddFreeNotifier(TComponent* AComponent)
         FFreeNotifies.push_back(AComponent);
 }
 
-void TComponent::RemoveFreeNotifier(TComponent* AComponent)
-{
-    EraseValue(FFreeNotifies, AComponent);
-}
+void TComponent::RemoveFreeNotifier(TComponent* AComponent) { EraseValue(FFreeNotifies, AComponent); }
 
 void TComponent::InsertComponent(TComponent* AComponent)
 {

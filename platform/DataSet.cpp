@@ -48,7 +48,8 @@ QString TSqlDialect::UpsertClause(const QString& Key, const QStringList& UpdateC
     QStringList sets;
     for (const QString& c : UpdateColumns)
         sets << QuoteIdentifier(c) + QStringLiteral(" = excluded.") + QuoteIdentifier(c);
-    return QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2").arg(QuoteIdentifier(Key), sets.join(QStringLiteral(", ")));
+    return QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2")
+        .arg(QuoteIdentifier(Key), sets.join(QStringLiteral(", ")));
 }
 
 namespace {
@@ -60,15 +61,11 @@ public:
         switch (Field.DataType) {
         case TFieldType::ftInteger:
         case TFieldType::ftWord:
-        case TFieldType::ftBoolean:
-            return QStringLiteral("INTEGER");
-        case TFieldType::ftString:
-            return QStringLiteral("VARCHAR(%1)").arg(Field.Size);
-        case TFieldType::ftMemo:
-            return QStringLiteral("TEXT");
+        case TFieldType::ftBoolean: return QStringLiteral("INTEGER");
+        case TFieldType::ftString: return QStringLiteral("VARCHAR(%1)").arg(Field.Size);
+        case TFieldType::ftMemo: return QStringLiteral("TEXT");
         case TFieldType::ftDate:
-        case TFieldType::ftDateTime:
-            return QStringLiteral("REAL");
+        case TFieldType::ftDateTime: return QStringLiteral("REAL");
         }
         return QStringLiteral("TEXT");
     }
@@ -154,10 +151,7 @@ void TDatabase::SetEngine(std::unique_ptr<TDatabaseEngine> Engine)
     FEngine = std::move(Engine);
 }
 
-const TSqlDialect& TDatabase::Dialect() const
-{
-    return FEngine ? FEngine->Dialect() : SqliteDialect();
-}
+const TSqlDialect& TDatabase::Dialect() const { return FEngine ? FEngine->Dialect() : SqliteDialect(); }
 
 void TDatabase::SetConnected(bool Value)
 {
@@ -232,8 +226,8 @@ void TDatabase::StartTransaction(const QStringList& Tables)
             ExecPlain(*this, Dialect().BeginTransaction());
             try {
                 for (const QString& table : Tables)
-                    ExecPlain(*this, Dialect().LockTableStatement(
-                                         FEngine->PrepareTable(FConnectionName, table), table));
+                    ExecPlain(*this,
+                              Dialect().LockTableStatement(FEngine->PrepareTable(FConnectionName, table), table));
             } catch (...) {
                 QSqlQuery q(QSqlDatabase::database(FConnectionName, false));
                 q.exec(QStringLiteral("ROLLBACK"));
@@ -269,15 +263,9 @@ void TDatabase::Rollback()
 
 // ---- Query
 
-TQuery::TQuery(TDatabase* ADatabase) : FDatabase(nullptr)
-{
-    SetDatabase(ADatabase);
-}
+TQuery::TQuery(TDatabase* ADatabase) : FDatabase(nullptr) { SetDatabase(ADatabase); }
 
-TQuery::~TQuery()
-{
-    SetDatabase(nullptr);
-}
+TQuery::~TQuery() { SetDatabase(nullptr); }
 
 void TQuery::SetDatabase(TDatabase* Value)
 {
@@ -379,9 +367,8 @@ void TQuery::Open()
     if (Active())
         return;
     RequireDatabase();
-    static const QRegularExpression single(
-        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression single(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
     QString statement = FPositionalSQL;
     QString liveTable;
     if (FRequestLive) {
@@ -448,10 +435,7 @@ int TQuery::ExecSQL()
     return affected;
 }
 
-void TQuery::First()
-{
-    FCursor = 0;
-}
+void TQuery::First() { FCursor = 0; }
 
 void TQuery::Next()
 {
@@ -459,10 +443,7 @@ void TQuery::Next()
         ++FCursor;
 }
 
-bool TQuery::Eof() const
-{
-    return !Active() || FCursor >= RecordCount();
-}
+bool TQuery::Eof() const { return !Active() || FCursor >= RecordCount(); }
 
 bool TQuery::Locate(const QString& FieldName, int Value)
 {
@@ -523,15 +504,9 @@ const QVariant& TQuery::FieldValue(int Column) const
     return FRows[static_cast<size_t>(FCursor)][Column];
 }
 
-bool TQuery::IsNull(const QString& FieldName) const
-{
-    return Value(FieldName).isNull();
-}
+bool TQuery::IsNull(const QString& FieldName) const { return Value(FieldName).isNull(); }
 
-int TQuery::AsInteger(const QString& FieldName) const
-{
-    return Value(FieldName).toInt();
-}
+int TQuery::AsInteger(const QString& FieldName) const { return Value(FieldName).toInt(); }
 
 bool TQuery::AsBoolean(const QString& FieldName) const
 {
@@ -539,10 +514,7 @@ bool TQuery::AsBoolean(const QString& FieldName) const
     return v.isNull() ? false : v.toBool();
 }
 
-QString TQuery::AsString(const QString& FieldName) const
-{
-    return Value(FieldName).toString();
-}
+QString TQuery::AsString(const QString& FieldName) const { return Value(FieldName).toString(); }
 
 TDateTime TQuery::AsDateTime(const QString& FieldName) const
 {
@@ -553,7 +525,8 @@ TDateTime TQuery::AsDateTime(const QString& FieldName) const
 void TQuery::RequireModifiable() const
 {
     if (!CanModify())
-        DatabaseError(FDatabase ? FDatabase->Context(FSQL) : FSQL, QStringLiteral("cannot modify a read-only data set"));
+        DatabaseError(FDatabase ? FDatabase->Context(FSQL) : FSQL,
+                      QStringLiteral("cannot modify a read-only data set"));
 }
 
 void TQuery::Edit()
@@ -670,7 +643,7 @@ void TQuery::Delete()
 // ---- Table
 
 QString TTable::IndexStatement(const TSqlDialect& Dialect, const QString& Prefix, const TIndexDef& Index,
-                              bool IfMissing) const
+                               bool IfMissing) const
 {
     QStringList parts;
     for (const QString& field : Index.Fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {

@@ -73,7 +73,10 @@ struct TIndexDef {
 class TIndexDefs {
 public:
     void Clear() { FItems.clear(); }
-    void Add(const QString& Name, const QString& Fields, unsigned Options) { FItems.push_back({Name, Fields, Options}); }
+    void Add(const QString& Name, const QString& Fields, unsigned Options)
+    {
+        FItems.push_back({Name, Fields, Options});
+    }
     int Count() const { return static_cast<int>(FItems.size()); }
     const TIndexDef& Items(int Index) const { return FItems.at(static_cast<size_t>(Index)); }
 
@@ -290,9 +293,9 @@ private:
     QString FPreparedStatement;
     QString FSQL;
     QString FPositionalSQL;
-    QStringList FParamNames;              // in order of appearance, repeats kept
+    QStringList FParamNames;                            // in order of appearance, repeats kept
     std::vector<std::pair<QString, QVariant>> FParams;  // distinct names
-    std::vector<size_t> FParamSlots;  // for each placeholder, its entry in FParams
+    std::vector<size_t> FParamSlots;                    // for each placeholder, its entry in FParams
     bool FRequestLive = false;
     bool FReadOnly = false;
     TDataSetState FState = TDataSetState::dsInactive;

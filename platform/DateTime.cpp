@@ -66,10 +66,7 @@ TDecoded Decode(TDateTime DateTime)
 
 // The time goes away from zero, so that a day before 30 December 1899 keeps
 // its time as the absolute fraction.
-TDateTime Compose(TDateTime Date, TDateTime Time)
-{
-    return Date < 0 ? Date - Time : Date + Time;
-}
+TDateTime Compose(TDateTime Date, TDateTime Time) { return Date < 0 ? Date - Time : Date + Time; }
 
 // ---- FormatDateTime ------------------------------------------------------
 
@@ -223,10 +220,7 @@ struct TFormatContext {
     TDecoded Value;
 };
 
-QString Number(int Value, int MinDigits)
-{
-    return QString::number(Value).rightJustified(MinDigits, u'0');
-}
+QString Number(int Value, int MinDigits) { return QString::number(Value).rightJustified(MinDigits, u'0'); }
 
 void AppendFormat(QString& Out, const QString& Format, const TFormatContext& Context, int Level);
 
@@ -237,10 +231,7 @@ void AppendNamedFormat(QString& Out, const QString& Format, const TFormatContext
 }
 
 // Qt numbers days of the week from Monday.
-int QtDayOfWeek(int DayOfWeek)
-{
-    return DayOfWeek == 1 ? 7 : DayOfWeek - 1;
-}
+int QtDayOfWeek(int DayOfWeek) { return DayOfWeek == 1 ? 7 : DayOfWeek - 1; }
 
 void AppendDateAndTime(QString& Out, const TFormatContext& Context, int Level)
 {
@@ -256,25 +247,18 @@ void AppendDateAndTime(QString& Out, const TFormatContext& Context, int Level)
     }
 }
 
-void AppendToken(QString& Out, const TToken& Token, bool TwelveHour, const TFormatContext& Context,
-                 int Level)
+void AppendToken(QString& Out, const TToken& Token, bool TwelveHour, const TFormatContext& Context, int Level)
 {
     const TDecoded& v = Context.Value;
     const QLocale& locale = Context.Locale;
     switch (Token.Kind) {
-    case TTokenKind::Text:
-        Out += Token.Text;
-        break;
-    case TTokenKind::Year:
-        Out += Token.Count <= 2 ? Number(v.Year % 100, 2) : Number(v.Year, 4);
-        break;
+    case TTokenKind::Text: Out += Token.Text; break;
+    case TTokenKind::Year: Out += Token.Count <= 2 ? Number(v.Year % 100, 2) : Number(v.Year, 4); break;
     case TTokenKind::EraYear:
         // Plain Gregorian: the year in the era is the year.
         Out += Number(v.Year, Token.Count >= 2 ? 2 : 1);
         break;
-    case TTokenKind::EraName:
-        Out += Token.Count == 1 ? QStringLiteral("AD") : QStringLiteral("A.D.");
-        break;
+    case TTokenKind::EraName: Out += Token.Count == 1 ? QStringLiteral("AD") : QStringLiteral("A.D."); break;
     case TTokenKind::Month:
         if (Token.Count <= 2)
             Out += Number(v.Month, Token.Count);
@@ -285,8 +269,8 @@ void AppendToken(QString& Out, const TToken& Token, bool TwelveHour, const TForm
         if (Token.Count <= 2)
             Out += Number(v.DayOfMonth, Token.Count);
         else if (Token.Count <= 4 && v.Valid)
-            Out += locale.dayName(QtDayOfWeek(v.DayOfWeek),
-                                  Token.Count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+            Out +=
+                locale.dayName(QtDayOfWeek(v.DayOfWeek), Token.Count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
         else if (Token.Count == 5)
             AppendNamedFormat(Out, ShortDateFormat(locale), Context, Level);
         else if (Token.Count >= 6)
@@ -299,18 +283,11 @@ void AppendToken(QString& Out, const TToken& Token, bool TwelveHour, const TForm
         Out += Number(hour, std::min(Token.Count, 2));
         break;
     }
-    case TTokenKind::Minute:
-        Out += Number(v.Min, std::min(Token.Count, 2));
-        break;
-    case TTokenKind::Second:
-        Out += Number(v.Sec, std::min(Token.Count, 2));
-        break;
-    case TTokenKind::MSec:
-        Out += Number(v.MSec, std::min(Token.Count, 3));
-        break;
+    case TTokenKind::Minute: Out += Number(v.Min, std::min(Token.Count, 2)); break;
+    case TTokenKind::Second: Out += Number(v.Sec, std::min(Token.Count, 2)); break;
+    case TTokenKind::MSec: Out += Number(v.MSec, std::min(Token.Count, 3)); break;
     case TTokenKind::NamedTime:
-        AppendNamedFormat(Out, Token.Count == 1 ? ShortTimeFormat(locale) : LongTimeFormat(locale), Context,
-                          Level);
+        AppendNamedFormat(Out, Token.Count == 1 ? ShortTimeFormat(locale) : LongTimeFormat(locale), Context, Level);
         break;
     case TTokenKind::AmPmAsWritten:
         // "am/pm" gives "am" or "pm", "a/p" gives "a" or "p", in the case written.
@@ -319,18 +296,10 @@ void AppendToken(QString& Out, const TToken& Token, bool TwelveHour, const TForm
         else
             Out += v.Hour < 12 ? Token.Text.at(0) : Token.Text.at(2);
         break;
-    case TTokenKind::AmPmLocale:
-        Out += v.Hour < 12 ? locale.amText() : locale.pmText();
-        break;
-    case TTokenKind::DateAndTime:
-        AppendDateAndTime(Out, Context, Level);
-        break;
-    case TTokenKind::DateSep:
-        Out += DateSeparator(locale);
-        break;
-    case TTokenKind::TimeSep:
-        Out += TimeSeparator(locale);
-        break;
+    case TTokenKind::AmPmLocale: Out += v.Hour < 12 ? locale.amText() : locale.pmText(); break;
+    case TTokenKind::DateAndTime: AppendDateAndTime(Out, Context, Level); break;
+    case TTokenKind::DateSep: Out += DateSeparator(locale); break;
+    case TTokenKind::TimeSep: Out += TimeSeparator(locale); break;
     }
 }
 
@@ -559,25 +528,13 @@ void DecodeTime(TDateTime DateTime, int& Hour, int& Min, int& Sec, int& MSec)
     MSec = v.MSec;
 }
 
-int DayOfWeek(TDateTime DateTime)
-{
-    return Decode(DateTime).DayOfWeek;
-}
+int DayOfWeek(TDateTime DateTime) { return Decode(DateTime).DayOfWeek; }
 
-TDateTime DateOf(TDateTime DateTime)
-{
-    return std::trunc(DateTime);
-}
+TDateTime DateOf(TDateTime DateTime) { return std::trunc(DateTime); }
 
-TDateTime TimeOf(TDateTime DateTime)
-{
-    return std::fabs(DateTime - std::trunc(DateTime));
-}
+TDateTime TimeOf(TDateTime DateTime) { return std::fabs(DateTime - std::trunc(DateTime)); }
 
-bool IsLeapYear(int Year)
-{
-    return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0);
-}
+bool IsLeapYear(int Year) { return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0); }
 
 int MonthDays(int Year, int Month)
 {
@@ -633,10 +590,7 @@ TDateTime FromQTime(const QTime& Time)
 
 TClock::~TClock() = default;
 
-TDateTime TSystemClock::Now() const
-{
-    return FromQDateTime(QDateTime::currentDateTime());
-}
+TDateTime TSystemClock::Now() const { return FromQDateTime(QDateTime::currentDateTime()); }
 
 TClock& SystemClock()
 {
@@ -644,20 +598,11 @@ TClock& SystemClock()
     return clock;
 }
 
-TDateTime Now()
-{
-    return SystemClock().Now();
-}
+TDateTime Now() { return SystemClock().Now(); }
 
-TDateTime Date()
-{
-    return DateOf(Now());
-}
+TDateTime Date() { return DateOf(Now()); }
 
-TDateTime Time()
-{
-    return TimeOf(Now());
-}
+TDateTime Time() { return TimeOf(Now()); }
 
 // ---- formatting ----------------------------------------------------------
 
@@ -669,35 +614,17 @@ QString FormatDateTime(const QString& Format, TDateTime DateTime, const QLocale&
     return result;
 }
 
-QString ShortDateFormat(const QLocale& Locale)
-{
-    return FromQtDateFormat(Locale, QLocale::ShortFormat);
-}
+QString ShortDateFormat(const QLocale& Locale) { return FromQtDateFormat(Locale, QLocale::ShortFormat); }
 
-QString LongDateFormat(const QLocale& Locale)
-{
-    return FromQtDateFormat(Locale, QLocale::LongFormat);
-}
+QString LongDateFormat(const QLocale& Locale) { return FromQtDateFormat(Locale, QLocale::LongFormat); }
 
-QString ShortTimeFormat(const QLocale& Locale)
-{
-    return FromQtTimeFormat(Locale, QLocale::ShortFormat);
-}
+QString ShortTimeFormat(const QLocale& Locale) { return FromQtTimeFormat(Locale, QLocale::ShortFormat); }
 
-QString LongTimeFormat(const QLocale& Locale)
-{
-    return FromQtTimeFormat(Locale, QLocale::LongFormat);
-}
+QString LongTimeFormat(const QLocale& Locale) { return FromQtTimeFormat(Locale, QLocale::LongFormat); }
 
-QChar DateSeparator(const QLocale& Locale)
-{
-    return FirstSeparator(Locale.dateFormat(QLocale::ShortFormat), u'/');
-}
+QChar DateSeparator(const QLocale& Locale) { return FirstSeparator(Locale.dateFormat(QLocale::ShortFormat), u'/'); }
 
-QChar TimeSeparator(const QLocale& Locale)
-{
-    return FirstSeparator(Locale.timeFormat(QLocale::ShortFormat), u':');
-}
+QChar TimeSeparator(const QLocale& Locale) { return FirstSeparator(Locale.timeFormat(QLocale::ShortFormat), u':'); }
 
 TDateOrder DateOrder(const QLocale& Locale)
 {

@@ -104,4 +104,3 @@ TDialogService& Dialogs()
     TDialogService* replacement = TScopedService<TDialogService>::Slot();
     return replacement ? *replacement : desktop;
 }
-

@@ -70,4 +70,3 @@ private:
 // The service the application uses: the desktop's unless a
 // TScopedService<TDialogService> replaces it.
 TDialogService& Dialogs();
-

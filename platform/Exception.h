@@ -8,10 +8,7 @@
 // message text.
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const QString& Message)
-        : std::runtime_error(Message.toStdString()), FMessage(Message)
-    {
-    }
+    explicit Exception(const QString& Message) : std::runtime_error(Message.toStdString()), FMessage(Message) {}
     const QString& Message() const { return FMessage; }
 
 private:

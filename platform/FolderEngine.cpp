@@ -7,8 +7,7 @@
 
 TFolderEngine::TFolderEngine(QString Folder, QStringList Tables, int BusyTimeoutMs)
     : FFolder(QDir::cleanPath(QDir(Folder).absolutePath())), FTables(std::move(Tables)), FBusyTimeoutMs(BusyTimeoutMs)
-{
-}
+{}
 
 QString TFolderEngine::TableFile(const QString& TableName) const
 {
@@ -59,7 +58,8 @@ void TFolderEngine::Attach(const QString& ConnectionName, const QString& TableNa
     // holds its lock only briefly, so two programs drawing identifiers
     // from one folder do not starve each other. NORMAL syncs at
     // checkpoints; a crash still never leaves half a transaction.
-    for (const QString& pragma : {QStringLiteral("PRAGMA %1.journal_mode=WAL"), QStringLiteral("PRAGMA %1.synchronous=NORMAL")}) {
+    for (const QString& pragma :
+         {QStringLiteral("PRAGMA %1.journal_mode=WAL"), QStringLiteral("PRAGMA %1.synchronous=NORMAL")}) {
         QSqlQuery p(QSqlDatabase::database(ConnectionName, false));
         if (!p.exec(pragma.arg(schema)))
             DatabaseError(file, p.lastError());

@@ -1,9 +1,6 @@
 #include "Form.h"
 
-TForm::TForm(TComponent* AOwner, QWidget* Parent)
-    : QWidget(Parent), TComponent(AOwner)
-{
-}
+TForm::TForm(TComponent* AOwner, QWidget* Parent) : QWidget(Parent), TComponent(AOwner) {}
 
 TForm::~TForm()
 {

@@ -110,15 +110,9 @@ void TFont::SetHeight(int height)
     Modify();
 }
 
-int TFont::Size() const
-{
-    return -MulDiv(FData.Height, 72, FPixelsPerInch);
-}
+int TFont::Size() const { return -MulDiv(FData.Height, 72, FPixelsPerInch); }
 
-void TFont::SetSize(int points)
-{
-    SetHeight(-MulDiv(points, FPixelsPerInch, 72));
-}
+void TFont::SetSize(int points) { SetHeight(-MulDiv(points, FPixelsPerInch, 72)); }
 
 void TFont::SetColor(TColor color)
 {
@@ -178,20 +172,11 @@ void TFont::Assign(const TFont& source)
 
 // ---- TRegion
 
-TRegion TRegion::FromRect(int left, int top, int right, int bottom)
-{
-    return TRegion(Rect(left, top, right, bottom));
-}
+TRegion TRegion::FromRect(int left, int top, int right, int bottom) { return TRegion(Rect(left, top, right, bottom)); }
 
-TRegion TRegion::Ellipse(const QRect& bounds)
-{
-    return TRegion(QRegion(bounds.normalized(), QRegion::Ellipse));
-}
+TRegion TRegion::Ellipse(const QRect& bounds) { return TRegion(QRegion(bounds.normalized(), QRegion::Ellipse)); }
 
-TRegion TRegion::Polygon(const QPolygon& points)
-{
-    return TRegion(QRegion(points, Qt::OddEvenFill));
-}
+TRegion TRegion::Polygon(const QPolygon& points) { return TRegion(QRegion(points, Qt::OddEvenFill)); }
 
 void TRegion::Combine(const TRegion& a, const TRegion& b, TRegionOp op)
 {

@@ -16,10 +16,7 @@
 
 // A rectangle given by its edges, right and bottom exclusive as the old
 // drawing calls take them: Rect(0, 0, 10, 5) is 10 pixels wide.
-inline QRect Rect(int left, int top, int right, int bottom)
-{
-    return QRect(left, top, right - left, bottom - top);
-}
+inline QRect Rect(int left, int top, int right, int bottom) { return QRect(left, top, right - left, bottom - top); }
 
 // Rounds a * b / c to the nearest integer, halves away from zero. The old
 // platform converted between points and pixels this way.
@@ -54,9 +51,7 @@ private:
     TPenStyle FStyle = psSolid;
 };
 
-enum TBrushStyle {
-    bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross
-};
+enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 
 class TBrush : public TGraphicsObject {
 public:

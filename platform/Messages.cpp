@@ -6,8 +6,7 @@
 
 TPostedMessage::TPostedMessage(int Msg, qintptr WParam, qintptr LParam)
     : QEvent(static_cast<QEvent::Type>(Msg)), FWParam(WParam), FLParam(LParam)
-{
-}
+{}
 
 bool TPostedMessage::Is(const QEvent* e, int Msg)
 {
@@ -43,8 +42,8 @@ bool TMessageReceivers::Contains(const QObject* Receiver) const
 
 int TMessageReceivers::Count() const
 {
-    return static_cast<int>(std::count_if(FReceivers.begin(), FReceivers.end(),
-                                          [](const QPointer<QObject>& p) { return !p.isNull(); }));
+    return static_cast<int>(
+        std::count_if(FReceivers.begin(), FReceivers.end(), [](const QPointer<QObject>& p) { return !p.isNull(); }));
 }
 
 void TMessageReceivers::PostToAll(int Msg, qintptr WParam, qintptr LParam)

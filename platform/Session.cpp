@@ -41,10 +41,7 @@ void TSession::Reload()
 }
 
 // Alias names compare without regard to case; kept upper-cased as keys.
-bool TSession::IsAlias(const QString& Name) const
-{
-    return FAliases.count(Name.toUpper()) > 0;
-}
+bool TSession::IsAlias(const QString& Name) const { return FAliases.count(Name.toUpper()) > 0; }
 
 QStringList TSession::AliasNames() const
 {
@@ -68,9 +65,10 @@ QStringList TSession::GetAliasParams(const QString& Name) const
 
 void TSession::AddStandardAlias(const QString& Name, const QString& Path, const QString& DefaultDriver)
 {
-    AddAlias(Name, QStringLiteral("STANDARD"),
-             {QStringLiteral("PATH=") + Path,
-              QStringLiteral("DEFAULT DRIVER=") + (DefaultDriver.isEmpty() ? QStringLiteral("PARADOX") : DefaultDriver)});
+    AddAlias(
+        Name, QStringLiteral("STANDARD"),
+        {QStringLiteral("PATH=") + Path,
+         QStringLiteral("DEFAULT DRIVER=") + (DefaultDriver.isEmpty() ? QStringLiteral("PARADOX") : DefaultDriver)});
 }
 
 void TSession::AddAlias(const QString& Name, const QString& Driver, const QStringList& Params)
@@ -82,10 +80,7 @@ void TSession::AddAlias(const QString& Name, const QString& Driver, const QStrin
     FAliases[Name.toUpper()] = {Driver, Params};
 }
 
-void TSession::DeleteAlias(const QString& Name)
-{
-    FAliases.erase(Name.toUpper());
-}
+void TSession::DeleteAlias(const QString& Name) { FAliases.erase(Name.toUpper()); }
 
 void TSession::SaveConfigFile()
 {

@@ -11,8 +11,7 @@ bool TDesktopShellService::OpenDocument(const QString& PathOrUrl)
         return false;
     // A path that exists is a file, even when it looks like "c:..." or holds a colon.
     const QFileInfo info(PathOrUrl);
-    const QUrl url = info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath())
-                                   : QUrl::fromUserInput(PathOrUrl);
+    const QUrl url = info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()) : QUrl::fromUserInput(PathOrUrl);
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 

@@ -11,10 +11,7 @@
 
 namespace {
 
-bool IsPlayableFile(const QString& fileName)
-{
-    return !fileName.isEmpty() && QFileInfo(fileName).isFile();
-}
+bool IsPlayableFile(const QString& fileName) { return !fileName.isEmpty() && QFileInfo(fileName).isFile(); }
 
 // Slack added to a sound's own length before a synchronous play gives up:
 // without an audio device the player may never report the end.
@@ -103,10 +100,7 @@ bool TQtSoundService::PlaySync(const QString& FileName)
     return true;
 }
 
-void TQtSoundService::Beep()
-{
-    QApplication::beep();
-}
+void TQtSoundService::Beep() { QApplication::beep(); }
 
 bool TRecordingSoundService::PlayAsync(const QString& FileName)
 {
@@ -124,10 +118,7 @@ bool TRecordingSoundService::PlaySync(const QString& FileName)
     return true;
 }
 
-void TRecordingSoundService::Beep()
-{
-    FPlayed.push_back({TKind::skBeep, QString()});
-}
+void TRecordingSoundService::Beep() { FPlayed.push_back({TKind::skBeep, QString()}); }
 
 TSoundService& Sound()
 {

@@ -294,15 +294,9 @@ void LoadWindowRawQt(benchmark::State& State, bool Ranged)
     State.counters["events"] = loaded;
 }
 
-void BM_LoadWindow_RawQtPlain(benchmark::State& State)
-{
-    LoadWindowRawQt(State, false);
-}
+void BM_LoadWindow_RawQtPlain(benchmark::State& State) { LoadWindowRawQt(State, false); }
 
-void BM_LoadWindow_RawQtRanged(benchmark::State& State)
-{
-    LoadWindowRawQt(State, true);
-}
+void BM_LoadWindow_RawQtRanged(benchmark::State& State) { LoadWindowRawQt(State, true); }
 
 void BM_LoadWindow_RawCRanged(benchmark::State& State)
 {

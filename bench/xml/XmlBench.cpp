@@ -18,25 +18,30 @@ namespace {
 
 QByteArray MakeDocument(qsizetype TargetSize)
 {
-    QByteArray Doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- generated print formats -->\n<KaPrintFormats Version=\"1.03\">\n";
+    QByteArray Doc =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- generated print formats -->\n<KaPrintFormats "
+        "Version=\"1.03\">\n";
     int Format = 0;
     while (Doc.size() < TargetSize) {
         ++Format;
         const QByteArray N = QByteArray::number(Format);
-        Doc += "  <Format Name=\"Format " + N + "\" Description=\"Day &amp; week for resource " + N
-            + "\" PageLayout=\"poPortrait\" Margins=\"0.5,0.5,0.5,0.5\">\n";
+        Doc += "  <Format Name=\"Format " + N + "\" Description=\"Day &amp; week for resource " + N +
+               "\" PageLayout=\"poPortrait\" Margins=\"0.5,0.5,0.5,0.5\">\n";
         for (int E = 0; E < 8; ++E) {
             const QByteArray M = QByteArray::number(E);
-            Doc += "    <Element Name=\"Element " + M + "\" Type=\"itDayView\" Left=\"0." + M + "5\" Top=\"1.2" + M
-                + "\" Width=\"7.5\" Height=\"4\" Rotation=\"ra0\" Visible=\"true\" DayOffset=\"" + M + "\"/>\n";
+            Doc += "    <Element Name=\"Element " + M + "\" Type=\"itDayView\" Left=\"0." + M + "5\" Top=\"1.2" + M +
+                   "\" Width=\"7.5\" Height=\"4\" Rotation=\"ra0\" Visible=\"true\" DayOffset=\"" + M + "\"/>\n";
         }
-        Doc += "    <Shape Type=\"ustRectangle\" PenColor=\"$000000\" BrushColor=\"$FFFFFF\" Left=\"0\" Top=\"0\" Width=\"8.5\" "
-               "Height=\"11\"/>\n"
-               "    <Caption Text=\"Printed on $Date at $Time &lt;draft&gt;\" FontName=\"Arial\" FontSize=\"10\">"
-               "Notes for the day: meetings &amp; calls, rooms &lt;A&gt; and &lt;B&gt;, \xC3\xA9t\xC3\xA9 caf\xC3\xA9.</Caption>\n"
-               "    <Text xml:space=\"preserve\">  Keep   this   spacing  </Text>\n"
-               "    <Script><![CDATA[if (a < b && c > d) print();]]></Script>\n"
-               "  </Format>\n";
+        Doc +=
+            "    <Shape Type=\"ustRectangle\" PenColor=\"$000000\" BrushColor=\"$FFFFFF\" Left=\"0\" Top=\"0\" "
+            "Width=\"8.5\" "
+            "Height=\"11\"/>\n"
+            "    <Caption Text=\"Printed on $Date at $Time &lt;draft&gt;\" FontName=\"Arial\" FontSize=\"10\">"
+            "Notes for the day: meetings &amp; calls, rooms &lt;A&gt; and &lt;B&gt;, \xC3\xA9t\xC3\xA9 "
+            "caf\xC3\xA9.</Caption>\n"
+            "    <Text xml:space=\"preserve\">  Keep   this   spacing  </Text>\n"
+            "    <Script><![CDATA[if (a < b && c > d) print();]]></Script>\n"
+            "  </Format>\n";
     }
     Doc += "</KaPrintFormats>\n";
     return Doc;
@@ -82,9 +87,8 @@ TCounts ParseWithExpat(const QByteArray& Doc)
                 ++C->Attributes;
         },
         [](void*, const XML_Char*) {});
-    XML_SetCharacterDataHandler(Parser, [](void* Data, const XML_Char*, int Length) {
-        static_cast<TCounts*>(Data)->TextUnits += Length;
-    });
+    XML_SetCharacterDataHandler(
+        Parser, [](void* Data, const XML_Char*, int Length) { static_cast<TCounts*>(Data)->TextUnits += Length; });
     if (XML_Parse(Parser, Doc.constData(), static_cast<int>(Doc.size()), 1) != XML_STATUS_OK)
         std::fprintf(stderr, "expat: %s\n", XML_ErrorString(XML_GetErrorCode(Parser)));
     XML_ParserFree(Parser);
@@ -148,7 +152,8 @@ int main(int argc, char** argv)
     const TCounts Ours = ParseWithKamitra(Document());
     const TCounts Theirs = ParseWithExpat(Document());
     std::printf("document: %lld bytes, %ld elements, %ld attributes (expat: %ld, %ld)\n",
-                static_cast<long long>(Document().size()), Ours.Elements, Ours.Attributes, Theirs.Elements, Theirs.Attributes);
+                static_cast<long long>(Document().size()), Ours.Elements, Ours.Attributes, Theirs.Elements,
+                Theirs.Attributes);
     if (Ours.Elements != Theirs.Elements || Ours.Attributes != Theirs.Attributes)
         return 1;
     TRatioReporter Reporter;

@@ -37,10 +37,8 @@ DWORD WINAPI Control(DWORD Code, DWORD, void*, void*)
         Report(SERVICE_STOP_PENDING, 1000);
         SetEvent(gStopEvent);
         return NO_ERROR;
-    case SERVICE_CONTROL_INTERROGATE:
-        return NO_ERROR;
-    default:
-        return ERROR_CALL_NOT_IMPLEMENTED;
+    case SERVICE_CONTROL_INTERROGATE: return NO_ERROR;
+    default: return ERROR_CALL_NOT_IMPLEMENTED;
     }
 }
 
@@ -114,8 +112,7 @@ int RunService()
     if (StartServiceCtrlDispatcherW(table))
         return 0;
     if (GetLastError() == ERROR_FAILED_SERVICE_CONTROLLER_CONNECT) {
-        std::fprintf(stderr,
-                     "usage: Sablewick [/install | /uninstall]; the service manager runs it without switch\n");
+        std::fprintf(stderr, "usage: Sablewick [/install | /uninstall]; the service manager runs it without switch\n");
         return 2;
     }
     return Fail("cannot reach the service manager");

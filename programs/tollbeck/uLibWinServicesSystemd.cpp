@@ -60,10 +60,7 @@ unsigned StateNumber(const QString& ActiveState)
     return svStateUnknown;
 }
 
-bool SystemManager()
-{
-    return qEnvironmentVariable("TOLLBECK_SERVICE_MANAGER") == QLatin1String("system");
-}
+bool SystemManager() { return qEnvironmentVariable("TOLLBECK_SERVICE_MANAGER") == QLatin1String("system"); }
 
 QString SessionBusAddress()
 {

@@ -15,10 +15,7 @@ namespace {
 // those that do not fit are not read.
 constexpr DWORD kEnumBufferSize = 147492;
 
-std::wstring Wide(const std::u16string& Text)
-{
-    return std::wstring(Text.begin(), Text.end());
-}
+std::wstring Wide(const std::u16string& Text) { return std::wstring(Text.begin(), Text.end()); }
 
 std::u16string Utf16(const wchar_t* Text)
 {
@@ -27,10 +24,7 @@ std::u16string Utf16(const wchar_t* Text)
 }
 
 // Null for an empty name: this machine.
-const wchar_t* MachineArgument(const std::wstring& Machine)
-{
-    return Machine.empty() ? nullptr : Machine.c_str();
-}
+const wchar_t* MachineArgument(const std::wstring& Machine) { return Machine.empty() ? nullptr : Machine.c_str(); }
 
 // The system's own text for an error code, in the system's language.
 std::u16string SystemMessage(DWORD Error)
@@ -165,8 +159,8 @@ bool ListServiceDisplayNames(const std::u16string& Machine, unsigned ServiceType
     DWORD needed = 0;
     DWORD count = 0;
     DWORD resume = 0;
-    if (EnumServicesStatusW(manager.Get(), ServiceTypes, ServiceStates, buffer.get(), kEnumBufferSize, &needed,
-                            &count, &resume) ||
+    if (EnumServicesStatusW(manager.Get(), ServiceTypes, ServiceStates, buffer.get(), kEnumBufferSize, &needed, &count,
+                            &resume) ||
         GetLastError() == ERROR_MORE_DATA) {
         for (DWORD i = 0; i < count; ++i)
             Names.push_back(Utf16(buffer[i].lpDisplayName));

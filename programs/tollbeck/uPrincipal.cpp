@@ -86,10 +86,7 @@ private:
     TfrmPrincipal& FForm;
 };
 
-TfrmPrincipal::TfrmPrincipal(TComponent* AOwner) : TForm(AOwner)
-{
-    setObjectName(QStringLiteral("frmPrincipal"));
-}
+TfrmPrincipal::TfrmPrincipal(TComponent* AOwner) : TForm(AOwner) { setObjectName(QStringLiteral("frmPrincipal")); }
 
 void TfrmPrincipal::WaitWithoutUserInput(int Milliseconds)
 {
@@ -150,8 +147,7 @@ void TfrmPrincipal::CreateComponents()
     Label1->adjustSize();
     Label3->adjustSize();
     const int valueLeft = std::max(Label1->geometry().right(), Label3->geometry().right()) + 8;
-    lblNomeServico =
-        label("lblNomeServico", QString(), QRect(valueLeft, 12, kClientWidth - kMargin - valueLeft, 16));
+    lblNomeServico = label("lblNomeServico", QString(), QRect(valueLeft, 12, kClientWidth - kMargin - valueLeft, 16));
 
     shpStatus = new TShape(this);
     shpStatus->setObjectName(QStringLiteral("shpStatus"));
@@ -159,9 +155,9 @@ void TfrmPrincipal::CreateComponents()
     shpStatus->SetBrushColor(clRed);
 
     // Under the light, in the values' column; as many lines as the reason needs.
-    lblMotivo = label("lblMotivo", QString(),
-                      QRect(valueLeft, shpStatus->geometry().bottom() + 1 + kRowGap,
-                            kClientWidth - kMargin - valueLeft, 0));
+    lblMotivo =
+        label("lblMotivo", QString(),
+              QRect(valueLeft, shpStatus->geometry().bottom() + 1 + kRowGap, kClientWidth - kMargin - valueLeft, 0));
     lblMotivo->setWordWrap(true);
     lblMotivo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -323,8 +319,8 @@ void TfrmPrincipal::btnDesinstalarClick()
         stopped = FServices.StopServiceAndWait(kLocalMachine, FNomeServico.toStdU16String());
     }
     if (!stopped) {
-        Dialogs().Warning(QStringLiteral("Não foi possível parar o serviço para prosseguir com a Desinstalação!"),
-                          {}, this);
+        Dialogs().Warning(QStringLiteral("Não foi possível parar o serviço para prosseguir com a Desinstalação!"), {},
+                          this);
         return;
     }
     RunServiceProgram(QStringLiteral("/uninstall"), QStringLiteral("Falha ao desinstalar o serviço."));

@@ -72,10 +72,7 @@ TKaCustomControl::TKaCustomControl(TComponent* AOwner, QWidget* Parent) : QWidge
 
 TKaCustomControl::~TKaCustomControl() = default;
 
-bool TKaCustomControl::TabStop() const
-{
-    return (focusPolicy() & Qt::TabFocus) != 0;
-}
+bool TKaCustomControl::TabStop() const { return (focusPolicy() & Qt::TabFocus) != 0; }
 
 void TKaCustomControl::SetTabStop(bool Value)
 {
@@ -134,15 +131,10 @@ void TKaFont::Changed()
 
 // ---- TKaCollection
 
-int TKaCollectionItem::Index() const
-{
-    return FCollection ? FCollection->IndexOf(this) : -1;
-}
+int TKaCollectionItem::Index() const { return FCollection ? FCollection->IndexOf(this) : -1; }
 
-TKaCollection::TKaCollection(TPersistent* AOwner, TItemFactory Factory)
-    : FOwner(AOwner), FFactory(std::move(Factory))
-{
-}
+TKaCollection::TKaCollection(TPersistent* AOwner, TItemFactory Factory) : FOwner(AOwner), FFactory(std::move(Factory))
+{}
 
 TKaCollection::~TKaCollection()
 {
@@ -238,17 +230,11 @@ namespace {
 
 constexpr TDateTime HalfHour = 30.0 / 1440.0;
 
-TDateTime HourToTime(int Hour)
-{
-    return Hour * 60 / 1440.0;
-}
+TDateTime HourToTime(int Hour) { return Hour * 60 / 1440.0; }
 
 // Pushing one end past the other could leave 0..23; the hour is clamped
 // to the nearest hour of the day instead.
-TKaHours ClampHour(int Hour)
-{
-    return static_cast<TKaHours>(std::clamp(Hour, int(h_00), int(h_23)));
-}
+TKaHours ClampHour(int Hour) { return static_cast<TKaHours>(std::clamp(Hour, int(h_00), int(h_23))); }
 
 }  // namespace
 
@@ -293,8 +279,7 @@ void TKaTimeRange::NotifyOwner()
 // ---- TKaTimeSlotColor
 
 TKaTimeSlotColor::TKaTimeSlotColor(QWidget* AOwner) : FOwner(AOwner), FActiveRange(std::make_unique<TKaTimeRange>(this))
-{
-}
+{}
 
 TKaTimeSlotColor::~TKaTimeSlotColor() = default;
 

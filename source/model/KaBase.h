@@ -41,8 +41,30 @@ enum TKaItemMeasurement : int { imAbsolutePixel, imPercent, imInches };
 enum TKaItemType : int { itDayView, itWeekView, itMonthView, itCalendar, itShape, itCaption, itTasks, itContacts };
 // Value n is n o'clock.
 enum TKaHours : int {
-    h_00, h_01, h_02, h_03, h_04, h_05, h_06, h_07, h_08, h_09, h_10, h_11,
-    h_12, h_13, h_14, h_15, h_16, h_17, h_18, h_19, h_20, h_21, h_22, h_23
+    h_00,
+    h_01,
+    h_02,
+    h_03,
+    h_04,
+    h_05,
+    h_06,
+    h_07,
+    h_08,
+    h_09,
+    h_10,
+    h_11,
+    h_12,
+    h_13,
+    h_14,
+    h_15,
+    h_16,
+    h_17,
+    h_18,
+    h_19,
+    h_20,
+    h_21,
+    h_22,
+    h_23
 };
 // Length of one day-view slot: 5, 6, 10, 15, 20, 30, 60 minutes (KaMisc converts).
 enum TKaGranularity : int { gr05Min, gr06Min, gr10Min, gr15Min, gr20Min, gr30Min, gr60Min };
@@ -52,8 +74,13 @@ enum TKaDrawingStyle : int { dsFlat, ds3d };
 
 // Keys and mouse buttons held during an input event.
 enum TShiftStateFlag : unsigned {
-    ssShift = 0x01, ssAlt = 0x02, ssCtrl = 0x04,
-    ssLeft = 0x08, ssRight = 0x10, ssMiddle = 0x20, ssDouble = 0x40
+    ssShift = 0x01,
+    ssAlt = 0x02,
+    ssCtrl = 0x04,
+    ssLeft = 0x08,
+    ssRight = 0x10,
+    ssMiddle = 0x20,
+    ssDouble = 0x40
 };
 Q_DECLARE_FLAGS(TShiftState, TShiftStateFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TShiftState)
@@ -62,8 +89,8 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Butto
 
 // ---- Event types of this unit (Sender first, var parameters by reference).
 
-using TKaMouseWheelEvent =
-    std::function<void(TObject* Sender, TShiftState Shift, std::uint16_t Delta, std::uint16_t XPos, std::uint16_t YPos)>;
+using TKaMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, std::uint16_t Delta,
+                                              std::uint16_t XPos, std::uint16_t YPos)>;
 using TKaOwnerDrawEvent = std::function<void(TObject* Sender, TCanvas* Canvas, QRect R, bool& Drawn)>;
 using TKaOwnerDrawRowEvent = std::function<void(TObject* Sender, TCanvas* Canvas, QRect R, int RowHeight, bool& Drawn)>;
 using TKaOwnerDrawDayEvent = std::function<void(TObject* Sender, TCanvas* Canvas, QRect R, int Day, bool& Drawn)>;
@@ -377,8 +404,7 @@ class EKaFilterError : public EKaStreamError {
 public:
     EKaFilterError(const QString& Reason, int Line, int Column, qint64 Position = 0)
         : EKaStreamError(Reason, Position), FReason(Reason), FLine(Line), FColumn(Column)
-    {
-    }
+    {}
     const QString& Reason() const { return FReason; }
     int Line() const { return FLine; }
     int Column() const { return FColumn; }

@@ -49,10 +49,14 @@ QString Pick(const std::array<const char*, N>& texts, int Index)
 QString RepeatCodeCaption(int Code)
 {
     static constexpr std::array<const char*, 8> captions = {
-        QT_TRANSLATE_NOOP("Kamitra", "None"),           QT_TRANSLATE_NOOP("Kamitra", "Daily"),
-        QT_TRANSLATE_NOOP("Kamitra", "Weekly"),         QT_TRANSLATE_NOOP("Kamitra", "Monthly By Day"),
-        QT_TRANSLATE_NOOP("Kamitra", "Monthly By Date"), QT_TRANSLATE_NOOP("Kamitra", "Yearly By Day"),
-        QT_TRANSLATE_NOOP("Kamitra", "Yearly By Date"), QT_TRANSLATE_NOOP("Kamitra", "Custom"),
+        QT_TRANSLATE_NOOP("Kamitra", "None"),
+        QT_TRANSLATE_NOOP("Kamitra", "Daily"),
+        QT_TRANSLATE_NOOP("Kamitra", "Weekly"),
+        QT_TRANSLATE_NOOP("Kamitra", "Monthly By Day"),
+        QT_TRANSLATE_NOOP("Kamitra", "Monthly By Date"),
+        QT_TRANSLATE_NOOP("Kamitra", "Yearly By Day"),
+        QT_TRANSLATE_NOOP("Kamitra", "Yearly By Date"),
+        QT_TRANSLATE_NOOP("Kamitra", "Custom"),
     };
     return Pick(captions, Code);
 }

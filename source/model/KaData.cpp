@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
-#include <climits>
 #include <exception>
 
 TDateTime KaCheckedDateTime(TDateTime Value, const char* Field)
@@ -29,8 +29,8 @@ struct TDayParts {
     int Year = 0;
     int Month = 0;
     int DayOfMonth = 0;
-    int Weekday = 0;       // 1 = Sunday
-    int DayOfYear = 0;     // -1 where counting it raises (see RuleKey)
+    int Weekday = 0;    // 1 = Sunday
+    int DayOfYear = 0;  // -1 where counting it raises (see RuleKey)
 };
 
 // DayOfYear without raising: -1 where DaysInMonth would (years below 100,
@@ -56,10 +56,7 @@ TDayParts DecodeParts(TDateTime Value)
     return parts;
 }
 
-bool IsRepeating(int Code)
-{
-    return Code >= rcDaily && Code <= rcCustom;
-}
+bool IsRepeating(int Code) { return Code >= rcDaily && Code <= rcCustom; }
 
 // For the rules that compare one feature of the two days (weekly, monthly
 // and yearly), that feature as a number: the rule matches when the start's
@@ -75,30 +72,23 @@ int RuleKey(int Code, const TDayParts& D)
         // Same weekday in the same week of the month, the week being
         // day div 7 (1-6 give 0, 7-13 give 1 ...).
         return D.Weekday * 8 + D.DayOfMonth / 7;
-    case rcMonthlyByDate:
-        return D.DayOfMonth;
-    case rcYearlyByDay:
-        return D.DayOfYear;
-    case rcYearlyByDate:
-        return D.Month * 32 + D.DayOfMonth;
-    default:
-        return 0;
+    case rcMonthlyByDate: return D.DayOfMonth;
+    case rcYearlyByDay: return D.DayOfYear;
+    case rcYearlyByDate: return D.Month * 32 + D.DayOfMonth;
+    default: return 0;
     }
 }
 
 // A yearly-by-day key of -1 stands for a day count that raises: count it
 // again through DayOfYear so that the usual error comes out.
-void RaiseForYear(TDateTime Value)
-{
-    DayOfYear(Value);
-}
+void RaiseForYear(TDateTime Value) { DayOfYear(Value); }
 
 // One repeating event's rule, reduced to what the tests need.
 struct TRule {
     double StartDay = 0;    // Trunc(StartTime)
     double RangeLimit = 0;  // Trunc(RepeatRangeEnd) + 1: the day must lie below
     int Code = rcNone;
-    int Key = 0;            // RuleKey of the start, or the interval for rcCustom
+    int Key = 0;  // RuleKey of the start, or the interval for rcCustom
 };
 
 TRule MakeRule(const TKaRecurrence& R)
@@ -107,24 +97,20 @@ TRule MakeRule(const TKaRecurrence& R)
     rule.StartDay = std::trunc(R.StartTime);
     rule.RangeLimit = std::trunc(R.RepeatRangeEnd) + 1;
     rule.Code = R.RepeatCode;
-    rule.Key = R.RepeatCode == rcCustom ? R.CustomInterval
+    rule.Key = R.RepeatCode == rcCustom    ? R.CustomInterval
                : IsRepeating(R.RepeatCode) ? RuleKey(R.RepeatCode, DecodeParts(R.StartTime))
                                            : 0;
     return rule;
 }
 
 // The two range tests compare with the day as given, time of day included.
-inline bool InRange(const TRule& Rule, TDateTime Day)
-{
-    return Rule.RangeLimit > Day && Rule.StartDay < Day;
-}
+inline bool InRange(const TRule& Rule, TDateTime Day) { return Rule.RangeLimit > Day && Rule.StartDay < Day; }
 
 // The rule's own test for a day in range. DayKey is RuleKey(Rule.Code, D).
 inline bool Hits(const TRule& Rule, const TDayParts& D, int DayKey)
 {
     switch (Rule.Code) {
-    case rcDaily:
-        return true;
+    case rcDaily: return true;
     case rcCustom:
         // An interval of 0 or less has no days to repeat on.
         if (Rule.Key <= 0)
@@ -140,8 +126,7 @@ inline bool Hits(const TRule& Rule, const TDayParts& D, int DayKey)
         if (Rule.Key < 0)
             RaiseForYear(Rule.StartDay);
         return Rule.Key == DayKey;
-    default:
-        return Rule.Key == DayKey;
+    default: return Rule.Key == DayKey;
     }
 }
 
@@ -259,8 +244,9 @@ bool TKaRecordList<List, Record>::Free(Record* Item)
 template <typename List, typename Record>
 void TKaRecordList<List, Record>::SortItems()
 {
-    std::stable_sort(FItems.begin(), FItems.end(),
-                     [this](const std::unique_ptr<Record>& a, const std::unique_ptr<Record>& b) { return Less(*a, *b); });
+    std::stable_sort(
+        FItems.begin(), FItems.end(),
+        [this](const std::unique_ptr<Record>& a, const std::unique_ptr<Record>& b) { return Less(*a, *b); });
     Renumber(0);
     FSorted = true;
 }
@@ -300,10 +286,7 @@ void TKaRecordList<List, Record>::FreeAll()
 
 namespace {
 
-int OrdinalCompare(const QString& A, const QString& B)
-{
-    return QString::compare(A, B, Qt::CaseSensitive);
-}
+int OrdinalCompare(const QString& A, const QString& B) { return QString::compare(A, B, Qt::CaseSensitive); }
 
 }  // namespace
 
@@ -314,8 +297,7 @@ TKaResource::TKaResource(TKaResources* AOwner)
       FSchedule(std::make_unique<TKaSchedule>(this)),
       FTasks(std::make_unique<TKaTasks>(this)),
       FContacts(std::make_unique<TKaContacts>(this))
-{
-}
+{}
 
 TKaResource::~TKaResource()
 {
@@ -361,17 +343,11 @@ TKaSchedule* TKaResource::Schedule()
     return FSchedule.get();
 }
 
-const TClock& TKaResource::Clock() const
-{
-    return FOwner ? FOwner->Clock() : SystemClock();
-}
+const TClock& TKaResource::Clock() const { return FOwner ? FOwner->Clock() : SystemClock(); }
 
 TKaResources::TKaResources(TComponent* AOwner, const TClock* AClock) : FOwner(AOwner), FClock(AClock) {}
 
-TKaResources::~TKaResources()
-{
-    ClearResources();
-}
+TKaResources::~TKaResources() { ClearResources(); }
 
 TKaResource* TKaResources::AddResource(int ResourceID)
 {
@@ -411,15 +387,9 @@ void TKaResources::FreeResource(TKaResource* Resource)
         Free(Resource);
 }
 
-void TKaResources::ClearResources()
-{
-    FreeAll();
-}
+void TKaResources::ClearResources() { FreeAll(); }
 
-void TKaResources::Sort()
-{
-    SortItems();
-}
+void TKaResources::Sort() { SortItems(); }
 
 bool TKaResources::Less(const TKaResource& A, const TKaResource& B) const
 {
@@ -520,10 +490,7 @@ struct TKaSchedule::TRecurrenceIndex {
 
 TKaSchedule::TKaSchedule(TKaResource* AOwner) : FOwner(AOwner) {}
 
-TKaSchedule::~TKaSchedule()
-{
-    ClearEvents();
-}
+TKaSchedule::~TKaSchedule() { ClearEvents(); }
 
 bool TKaSchedule::Less(const TKaEvent& A, const TKaEvent& B) const
 {
@@ -657,12 +624,10 @@ void TKaSchedule::ForEachOnDay(TDateTime Day, Visit&& Visitor) const
         return;
     }
     // Trunc is monotonic, so in start order the events of one day are adjacent.
-    const auto first = std::partition_point(FItems.begin(), FItems.end(), [dayStart](const auto& e) {
-        return std::trunc(e->FStartTime) < dayStart;
-    });
-    const auto last = std::partition_point(first, FItems.end(), [dayStart](const auto& e) {
-        return std::trunc(e->FStartTime) == dayStart;
-    });
+    const auto first = std::partition_point(FItems.begin(), FItems.end(),
+                                            [dayStart](const auto& e) { return std::trunc(e->FStartTime) < dayStart; });
+    const auto last = std::partition_point(first, FItems.end(),
+                                           [dayStart](const auto& e) { return std::trunc(e->FStartTime) == dayStart; });
     const int runStart = static_cast<int>(first - FItems.begin());
 
     TRecurrenceIndex& index = Index();
@@ -717,10 +682,7 @@ void TKaSchedule::AllDayEventsByDate(TDateTime Day, TKaEventList& List) const
 
 // ---- Tasks
 
-TKaTask::TKaTask(TKaTasks* AOwner) : FOwner(AOwner)
-{
-    SetCreatedOn(Clock().Now());
-}
+TKaTask::TKaTask(TKaTasks* AOwner) : FOwner(AOwner) { SetCreatedOn(Clock().Now()); }
 
 TKaTask::~TKaTask()
 {
@@ -728,10 +690,7 @@ TKaTask::~TKaTask()
         FOwner->Detach(this);
 }
 
-const TClock& TKaTask::Clock() const
-{
-    return FOwner && FOwner->Owner() ? FOwner->Owner()->Clock() : SystemClock();
-}
+const TClock& TKaTask::Clock() const { return FOwner && FOwner->Owner() ? FOwner->Owner()->Clock() : SystemClock(); }
 
 void TKaTask::MarkOwnerDirty()
 {
@@ -760,10 +719,7 @@ void TKaTask::SetDueDate(TDateTime Value)
 
 TKaTasks::TKaTasks(TKaResource* AOwner) : FOwner(AOwner) {}
 
-TKaTasks::~TKaTasks()
-{
-    ClearTasks();
-}
+TKaTasks::~TKaTasks() { ClearTasks(); }
 
 bool TKaTasks::Less(const TKaTask& A, const TKaTask& B) const
 {
@@ -883,10 +839,7 @@ QString TKaContact::FullName() const
 
 TKaContacts::TKaContacts(TKaResource* AOwner) : FOwner(AOwner) {}
 
-TKaContacts::~TKaContacts()
-{
-    ClearContacts();
-}
+TKaContacts::~TKaContacts() { ClearContacts(); }
 
 bool TKaContacts::Less(const TKaContact& A, const TKaContact& B) const
 {
@@ -963,10 +916,7 @@ TKaContact* TKaContacts::FindContactByName(const QString& Name, bool CaseInsensi
     return nullptr;
 }
 
-void TKaContacts::Detach(TKaContact* Contact)
-{
-    (void)Take(Contact).release();
-}
+void TKaContacts::Detach(TKaContact* Contact) { (void)Take(Contact).release(); }
 
 template class TKaRecordList<TKaResources, TKaResource>;
 template class TKaRecordList<TKaSchedule, TKaEvent>;

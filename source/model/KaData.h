@@ -28,7 +28,14 @@ enum TKaContactSort : int { csLastFirst, csFirstLast };
 
 // RepeatCode values.
 enum : std::uint8_t {
-    rcNone, rcDaily, rcWeekly, rcMonthlyByDay, rcMonthlyByDate, rcYearlyByDay, rcYearlyByDate, rcCustom
+    rcNone,
+    rcDaily,
+    rcWeekly,
+    rcMonthlyByDay,
+    rcMonthlyByDate,
+    rcYearlyByDay,
+    rcYearlyByDate,
+    rcCustom
 };
 
 struct TKaRecurrence {
@@ -56,11 +63,21 @@ public:
     QString UserField(int Index) const;
     void SetUserField(int Index, const QString& Value);
 
-#define KA_USER_FIELD(N)                                                  \
-    const QString& UserField##N() const { return FUserFields[N]; }        \
-    void SetUserField##N(const QString& Value) { FUserFields[N] = Value; }
-    KA_USER_FIELD(0) KA_USER_FIELD(1) KA_USER_FIELD(2) KA_USER_FIELD(3) KA_USER_FIELD(4)
-    KA_USER_FIELD(5) KA_USER_FIELD(6) KA_USER_FIELD(7) KA_USER_FIELD(8) KA_USER_FIELD(9)
+// Each use ends with the semicolon of its range check.
+#define KA_USER_FIELD(N)                                                   \
+    const QString& UserField##N() const { return FUserFields[N]; }         \
+    void SetUserField##N(const QString& Value) { FUserFields[N] = Value; } \
+    static_assert((N) >= 0 && (N) < UserFieldCount)
+    KA_USER_FIELD(0);
+    KA_USER_FIELD(1);
+    KA_USER_FIELD(2);
+    KA_USER_FIELD(3);
+    KA_USER_FIELD(4);
+    KA_USER_FIELD(5);
+    KA_USER_FIELD(6);
+    KA_USER_FIELD(7);
+    KA_USER_FIELD(8);
+    KA_USER_FIELD(9);
 #undef KA_USER_FIELD
 
 private:
@@ -100,12 +117,12 @@ protected:
 };
 
 // A record field whose setter stores a different value and marks the record.
-#define KA_MARKED_FIELD(Type, Name)                            \
-public:                                                        \
-    const Type& Name() const { return F##Name; }               \
+#define KA_MARKED_FIELD(Type, Name)                              \
+public:                                                          \
+    const Type& Name() const { return F##Name; }                 \
     void Set##Name(const Type& Value) { Store(F##Name, Value); } \
-                                                               \
-private:                                                       \
+                                                                 \
+private:                                                         \
     Type F##Name{};
 
 // Value itself when it is a finite number; otherwise raises
@@ -114,12 +131,12 @@ private:                                                       \
 TDateTime KaCheckedDateTime(TDateTime Value, const char* Field);
 
 // A date-time field of a record: refuses values that are not finite.
-#define KA_MARKED_DATETIME(Name)                                                        \
-public:                                                                                 \
-    const TDateTime& Name() const { return F##Name; }                                   \
+#define KA_MARKED_DATETIME(Name)                                                         \
+public:                                                                                  \
+    const TDateTime& Name() const { return F##Name; }                                    \
     void Set##Name(TDateTime Value) { Store(F##Name, KaCheckedDateTime(Value, #Name)); } \
-                                                                                        \
-private:                                                                                \
+                                                                                         \
+private:                                                                                 \
     TDateTime F##Name{};
 
 // The list part shared by the four lists: owned records in a vector, kept
@@ -493,12 +510,17 @@ public:
     void SetPhone(int Number, const QString& Value);
     int PhoneType(int Number) const;
     void SetPhoneType(int Number, int Value);
-#define KA_PHONE(N)                                                          \
-    QString Phone##N() const { return Phone(N); }                            \
-    void SetPhone##N(const QString& Value) { SetPhone(N, Value); }           \
-    int PhoneType##N() const { return PhoneType(N); }                        \
-    void SetPhoneType##N(int Value) { SetPhoneType(N, Value); }
-    KA_PHONE(1) KA_PHONE(2) KA_PHONE(3) KA_PHONE(4) KA_PHONE(5)
+#define KA_PHONE(N)                                                \
+    QString Phone##N() const { return Phone(N); }                  \
+    void SetPhone##N(const QString& Value) { SetPhone(N, Value); } \
+    int PhoneType##N() const { return PhoneType(N); }              \
+    void SetPhoneType##N(int Value) { SetPhoneType(N, Value); }    \
+    static_assert((N) >= 1 && (N) <= 5)
+    KA_PHONE(1);
+    KA_PHONE(2);
+    KA_PHONE(3);
+    KA_PHONE(4);
+    KA_PHONE(5);
 #undef KA_PHONE
 
     // "First Last" when either is set, else empty.

@@ -12,12 +12,8 @@ ENoTimersAvailable::ENoTimersAvailable() : EKaException(SNoTimersAvailable()) {}
 EDBPostError::EDBPostError() : EKaException(SDBPostError()) {}
 EDBPostError::EDBPostError(const QString& Cause) : EKaException(SDBPostError() + QLatin1Char('\n') + Cause) {}
 
-EListError::EListError(int Index)
-    : Exception(QStringLiteral("List index out of bounds (%1)").arg(Index))
-{
-}
+EListError::EListError(int Index) : Exception(QStringLiteral("List index out of bounds (%1)").arg(Index)) {}
 
 EKaInvalidDateTime::EKaInvalidDateTime(const QString& Field)
     : EKaException(QStringLiteral("Invalid date and time for %1.").arg(Field))
-{
-}
+{}

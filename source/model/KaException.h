@@ -15,9 +15,9 @@ public:
 // The argument is a class name, which cannot be parenthesized.
 // NOLINTBEGIN(bugprone-macro-parentheses)
 #define KA_FIXED_MESSAGE_EXCEPTION(Name) \
-    class Name : public EKaException {         \
-    public:                                    \
-        Name();                                \
+    class Name : public EKaException {   \
+    public:                              \
+        Name();                          \
     };
 
 KA_FIXED_MESSAGE_EXCEPTION(EFailToCreateResource)
@@ -37,10 +37,10 @@ public:
     explicit EDBPostError(const QString& Cause);
 };
 
-#define KA_MESSAGE_EXCEPTION(Name)             \
-    class Name : public EKaException {         \
-    public:                                    \
-        using EKaException::EKaException;      \
+#define KA_MESSAGE_EXCEPTION(Name)        \
+    class Name : public EKaException {    \
+    public:                               \
+        using EKaException::EKaException; \
     };
 
 KA_MESSAGE_EXCEPTION(EKaCanvasError)

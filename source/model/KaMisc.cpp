@@ -19,33 +19,26 @@ static void InitBaseBitmaps()
 
 // ---- Calendar
 
-bool KaMisc::IsLeapYear(int Year)
-{
-    return Year % 4 == 0 && Year % 4000 != 0 && (Year % 100 != 0 || Year % 400 == 0);
-}
+bool KaMisc::IsLeapYear(int Year) { return Year % 4 == 0 && Year % 4000 != 0 && (Year % 100 != 0 || Year % 400 == 0); }
 
 int DaysInMonth(int Year, int Month)
 {
     if (Year < 100)
         throw EKaDateException(SInvalidYear() + QStringLiteral(" \"%1\"").arg(Year));
     switch (Month) {
-    case 2:
-        return KaMisc::IsLeapYear(Year) ? 29 : 28;
+    case 2: return KaMisc::IsLeapYear(Year) ? 29 : 28;
     case 4:
     case 6:
     case 9:
-    case 11:
-        return 30;
+    case 11: return 30;
     case 1:
     case 3:
     case 5:
     case 7:
     case 8:
     case 10:
-    case 12:
-        return 31;
-    default:
-        return 0;
+    case 12: return 31;
+    default: return 0;
     }
 }
 
@@ -93,10 +86,7 @@ TDateTime IncDateByMonths(TDateTime Date, int Months)
     return EncodeDate(year, month, day);
 }
 
-TDateTime IncDateByYears(TDateTime Date, int Years)
-{
-    return IncDateByMonths(Date, 12 * Years);
-}
+TDateTime IncDateByYears(TDateTime Date, int Years) { return IncDateByMonths(Date, 12 * Years); }
 
 // ---- Time slots and reminders
 
@@ -114,23 +104,14 @@ int SlotMinutes(TKaGranularity Granularity)
     }
 }
 
-int SlotsPerHour(TKaGranularity Granularity)
-{
-    return 60 / SlotMinutes(Granularity);
-}
+int SlotsPerHour(TKaGranularity Granularity) { return 60 / SlotMinutes(Granularity); }
 
-int HourToLine(int Hour, TKaGranularity Granularity)
-{
-    return (Hour & 0x7F) * SlotsPerHour(Granularity);
-}
+int HourToLine(int Hour, TKaGranularity Granularity) { return (Hour & 0x7F) * SlotsPerHour(Granularity); }
 
 namespace {
 
 // Minutes since midnight, negative for a negative date's fraction.
-double MinutesOfDay(TDateTime Time)
-{
-    return (Time - std::trunc(Time)) * 1440.0;
-}
+double MinutesOfDay(TDateTime Time) { return (Time - std::trunc(Time)) * 1440.0; }
 
 }  // namespace
 
@@ -150,10 +131,7 @@ TDateTime LineToStartTime(int Line, TKaGranularity Granularity)
     return std::fmod(double(Line) * SlotMinutes(Granularity), 1440.0) / 1440.0;
 }
 
-TDateTime GranularityToTime(TKaGranularity Granularity)
-{
-    return SlotMinutes(Granularity) / 1440.0;
-}
+TDateTime GranularityToTime(TKaGranularity Granularity) { return SlotMinutes(Granularity) / 1440.0; }
 
 TDateTime GetAlarmAdvanceTime(int Advance, int AdvanceType)
 {
@@ -180,10 +158,7 @@ bool IsAsciiAlnum(QChar c)
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
 }
 
-bool IsAsciiDigit(QChar c)
-{
-    return c.unicode() >= '0' && c.unicode() <= '9';
-}
+bool IsAsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
 }  // namespace
 
@@ -240,25 +215,13 @@ bool PointInRect(const QPoint& P, const QRect& R)
     return R.left() <= P.x() && P.x() <= R.left() + R.width() && R.top() <= P.y() && P.y() <= R.top() + R.height();
 }
 
-int RectWidth(const QRect& R)
-{
-    return R.width();
-}
+int RectWidth(const QRect& R) { return R.width(); }
 
-int RectHeight(const QRect& R)
-{
-    return R.height();
-}
+int RectHeight(const QRect& R) { return R.height(); }
 
-int IntMin(int A, int B)
-{
-    return A < B ? A : B;
-}
+int IntMin(int A, int B) { return A < B ? A : B; }
 
-int IntMax(int A, int B)
-{
-    return A > B ? A : B;
-}
+int IntMax(int A, int B) { return A > B ? A : B; }
 
 std::unique_ptr<TBitmap> LoadBaseBitmap(const QString& Name)
 {

@@ -68,12 +68,9 @@ const std::vector<TKaCustomDBDataStore::TPostStep>& TKaBDEDataStore::PostEnding(
     static const std::vector<S> lists{S::psClearDirty};
     static const std::vector<S> resources{S::psSort, S::psNotify};
     switch (Kind) {
-    case TPostKind::pkEvents:
-        return events;
-    case TPostKind::pkResources:
-        return resources;
-    default:
-        return lists;
+    case TPostKind::pkEvents: return events;
+    case TPostKind::pkResources: return resources;
+    default: return lists;
     }
 }
 

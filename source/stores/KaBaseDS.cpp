@@ -10,15 +10,11 @@
 
 #include <algorithm>
 
-
 namespace {
 
 constexpr int kFirstTickMs = 500;
 
-bool FileExists(const QString& name)
-{
-    return !name.isEmpty() && QFileInfo(name).isFile();
-}
+bool FileExists(const QString& name) { return !name.isEmpty() && QFileInfo(name).isFile(); }
 
 // Milliseconds to the start of the next minute, counted in whole seconds.
 int MsToNextMinute(TDateTime now)
@@ -414,13 +410,13 @@ bool TKaLinkableControl::CheckResource()
     if (FDataStore->Resource())
         return true;
     if (FDataStore->Resources()->Count() == 0) {
-        if (!KaServices().Dialogs().Confirm(QStringLiteral("No resources have been defined. Would you like to add one now?"),
-                               QString(), this))
+        if (!KaServices().Dialogs().Confirm(
+                QStringLiteral("No resources have been defined. Would you like to add one now?"), QString(), this))
             return false;
         return KaServices().AddNewResource(this);
     }
-    if (!KaServices().Dialogs().Confirm(QStringLiteral("No resource has been selected. Would you like to select one now?"),
-                           QString(), this))
+    if (!KaServices().Dialogs().Confirm(
+            QStringLiteral("No resource has been selected. Would you like to select one now?"), QString(), this))
         return false;
     return KaServices().SelectResource(this);
 }

@@ -80,10 +80,7 @@ struct TKind<TKaTask> {
     static TKaTask* Add(List& L, int ID) { return L.AddTask(ID); }
 };
 
-size_t Slot(TKaCustomDBDataStore::TPostKind Kind)
-{
-    return static_cast<size_t>(Kind);
-}
+size_t Slot(TKaCustomDBDataStore::TPostKind Kind) { return static_cast<size_t>(Kind); }
 
 // The files a post writes, locked in one order by every post: a lock held
 // elsewhere on another table's file never holds it up. Resources purge and
@@ -95,12 +92,9 @@ QStringList WrittenTables(TKaCustomDBDataStore::TPostKind Kind)
     case K::pkResources:
         return {QStringLiteral("Resources"), QStringLiteral("Events"), QStringLiteral("Contacts"),
                 QStringLiteral("Tasks")};
-    case K::pkEvents:
-        return {QStringLiteral("Events")};
-    case K::pkContacts:
-        return {QStringLiteral("Contacts")};
-    case K::pkTasks:
-        return {QStringLiteral("Tasks")};
+    case K::pkEvents: return {QStringLiteral("Events")};
+    case K::pkContacts: return {QStringLiteral("Contacts")};
+    case K::pkTasks: return {QStringLiteral("Tasks")};
     }
     return {};
 }
@@ -195,12 +189,9 @@ const std::vector<TKaCustomDBDataStore::TPostStep>& SharedEnding(TKaCustomDBData
     static const std::vector<S> events{S::psClearDirty, S::psSort, S::psNotify, S::psAfter};
     static const std::vector<S> others{S::psClearDirty, S::psNotify, S::psAfter};
     switch (Kind) {
-    case TKaCustomDBDataStore::TPostKind::pkResources:
-        return resources;
-    case TKaCustomDBDataStore::TPostKind::pkEvents:
-        return events;
-    default:
-        return others;
+    case TKaCustomDBDataStore::TPostKind::pkResources: return resources;
+    case TKaCustomDBDataStore::TPostKind::pkEvents: return events;
+    default: return others;
     }
 }
 
@@ -248,7 +239,8 @@ void TKaCustomDBDataStore::SetReadOnly(bool Value)
 {
     FReadOnly = Value;
     FDatabase->SetReadOnly(Value);
-    for (TQuery* q : {FResourceQuery.get(), FEventsQuery.get(), FContactsQuery.get(), FTasksQuery.get(), FIDQuery.get()})
+    for (TQuery* q :
+         {FResourceQuery.get(), FEventsQuery.get(), FContactsQuery.get(), FTasksQuery.get(), FIDQuery.get()})
         q->SetReadOnly(Value);
     for (TPostQueries& p : FPostQueries) {
         p.Write->SetReadOnly(Value);
@@ -382,24 +374,28 @@ void TKaCustomDBDataStore::InitRecordIDs()
         q.SetParamInteger(Param, Value);
         q.ExecSQL();
     };
-    FDatabase->Committed([&] {
-        q.SetSQL(QStringLiteral("Select * from RecordIDS"));
-        q.Open();
-        const bool empty = q.Eof();
-        q.Close();
-        if (empty) {
-            q.SetSQL(QStringLiteral("INSERT INTO RecordIDS(ResourceID, EventID, TaskID, ContactID) VALUES(0, 0, 0, 0)"));
-            q.ExecSQL();
-        }
-        update(QStringLiteral("Update RecordIDS Set ResourceID = :ResID"), QStringLiteral("ResID"),
-               maxOf(QStringLiteral("Select Max(ResourceID) as MaxRes from Resources"), QStringLiteral("MaxRes")));
-        update(QStringLiteral("Update RecordIDS Set EventID = :EvID"), QStringLiteral("EvID"),
-               maxOf(QStringLiteral("Select Max(RecordID) as MaxEvent from Events"), QStringLiteral("MaxEvent")));
-        update(QStringLiteral("Update RecordIDS Set ContactID = :CoID"), QStringLiteral("CoID"),
-               maxOf(QStringLiteral("Select Max(RecordID) as MaxContact from Contacts"), QStringLiteral("MaxContact")));
-        update(QStringLiteral("Update RecordIDS Set TaskID = :TsID"), QStringLiteral("TsID"),
-               maxOf(QStringLiteral("Select Max(RecordID) as MaxTask from Tasks"), QStringLiteral("MaxTask")));
-    }, {QStringLiteral("RecordIDS")});
+    FDatabase->Committed(
+        [&] {
+            q.SetSQL(QStringLiteral("Select * from RecordIDS"));
+            q.Open();
+            const bool empty = q.Eof();
+            q.Close();
+            if (empty) {
+                q.SetSQL(
+                    QStringLiteral("INSERT INTO RecordIDS(ResourceID, EventID, TaskID, ContactID) VALUES(0, 0, 0, 0)"));
+                q.ExecSQL();
+            }
+            update(QStringLiteral("Update RecordIDS Set ResourceID = :ResID"), QStringLiteral("ResID"),
+                   maxOf(QStringLiteral("Select Max(ResourceID) as MaxRes from Resources"), QStringLiteral("MaxRes")));
+            update(QStringLiteral("Update RecordIDS Set EventID = :EvID"), QStringLiteral("EvID"),
+                   maxOf(QStringLiteral("Select Max(RecordID) as MaxEvent from Events"), QStringLiteral("MaxEvent")));
+            update(QStringLiteral("Update RecordIDS Set ContactID = :CoID"), QStringLiteral("CoID"),
+                   maxOf(QStringLiteral("Select Max(RecordID) as MaxContact from Contacts"),
+                         QStringLiteral("MaxContact")));
+            update(QStringLiteral("Update RecordIDS Set TaskID = :TsID"), QStringLiteral("TsID"),
+                   maxOf(QStringLiteral("Select Max(RecordID) as MaxTask from Tasks"), QStringLiteral("MaxTask")));
+        },
+        {QStringLiteral("RecordIDS")});
 }
 
 int TKaCustomDBDataStore::GetNextID(const QString& TableName)
@@ -499,9 +495,9 @@ void TKaCustomDBDataStore::RequireColumns(const QString& Table)
         if (!present.contains(defs.Items(i).Name, Qt::CaseInsensitive))
             missing << defs.Items(i).Name;
     if (!missing.isEmpty())
-        throw EDatabaseError(QStringLiteral("Table \"%1\" in %2 lacks the columns: %3")
-                                 .arg(Table, FDatabase->Engine()->TableLocation(Table),
-                                      missing.join(QStringLiteral(", "))));
+        throw EDatabaseError(
+            QStringLiteral("Table \"%1\" in %2 lacks the columns: %3")
+                .arg(Table, FDatabase->Engine()->TableLocation(Table), missing.join(QStringLiteral(", "))));
 }
 
 void TKaCustomDBDataStore::AddLaterIndexes(const QString& Table)
@@ -842,37 +838,39 @@ void TKaCustomDBDataStore::PostList(TPostKind Kind, List& Items)
     records.reserve(static_cast<size_t>(K::Count(Items)));
     for (int i = 0; i < K::Count(Items); ++i)
         records.push_back(K::At(Items, i));
-    FDatabase->Committed([&] {
-        for (auto it = records.rbegin(); it != records.rend(); ++it) {
-            Record* r = *it;
-            if (r->Deleted()) {
-                if constexpr (std::is_same_v<Record, TKaResource>) {
-                    PurgeEvents(r);
-                    PurgeContacts(r);
-                    PurgeTasks(r);
-                }
-                ExecDelete(*queries.Delete, table.DeleteSQL, KeyOf(*r, dialect));
-                if constexpr (std::is_same_v<Record, TKaResource>) {
-                    // The current resource never dangles.
-                    if (r == Resource()) {
-                        SetResourceDirect(nullptr);
-                        SetResourceIDDirect(-1);
+    FDatabase->Committed(
+        [&] {
+            for (auto it = records.rbegin(); it != records.rend(); ++it) {
+                Record* r = *it;
+                if (r->Deleted()) {
+                    if constexpr (std::is_same_v<Record, TKaResource>) {
+                        PurgeEvents(r);
+                        PurgeContacts(r);
+                        PurgeTasks(r);
                     }
+                    ExecDelete(*queries.Delete, table.DeleteSQL, KeyOf(*r, dialect));
+                    if constexpr (std::is_same_v<Record, TKaResource>) {
+                        // The current resource never dangles.
+                        if (r == Resource()) {
+                            SetResourceDirect(nullptr);
+                            SetResourceIDDirect(-1);
+                        }
+                    }
+                    K::Free(Items, r);
+                } else if (r->Changed()) {
+                    WriteRow(*queries.Write, table, *r);
+                    r->SetChanged(false);
                 }
-                K::Free(Items, r);
-            } else if (r->Changed()) {
-                WriteRow(*queries.Write, table, *r);
-                r->SetChanged(false);
             }
-        }
-        if constexpr (std::is_same_v<Record, TKaResource>) {
-            if (Resource()) {
-                PostEvents();
-                PostContacts();
-                PostTasks();
+            if constexpr (std::is_same_v<Record, TKaResource>) {
+                if (Resource()) {
+                    PostEvents();
+                    PostContacts();
+                    PostTasks();
+                }
             }
-        }
-    }, WrittenTables(Kind));
+        },
+        WrittenTables(Kind));
     EndPost(Kind);
 }
 
@@ -904,8 +902,8 @@ void TKaCustomDBDataStore::EndPost(TPostKind Kind)
                 r->SetTasksDirty(false);
             break;
         case TPostStep::psAfter: {
-            const TNotifyEvent& after = Kind == TPostKind::pkResources ? AfterPostResources
-                                        : Kind == TPostKind::pkEvents  ? AfterPostEvents
+            const TNotifyEvent& after = Kind == TPostKind::pkResources  ? AfterPostResources
+                                        : Kind == TPostKind::pkEvents   ? AfterPostEvents
                                         : Kind == TPostKind::pkContacts ? AfterPostContacts
                                                                         : AfterPostTasks;
             if (after)

@@ -5,8 +5,7 @@
 
 #include <QDir>
 
-TKaDBISAMDataStore::TKaDBISAMDataStore(TComponent* AOwner, const TClock* AClock)
-    : TKaCustomDBDataStore(AOwner, AClock)
+TKaDBISAMDataStore::TKaDBISAMDataStore(TComponent* AOwner, const TClock* AClock) : TKaCustomDBDataStore(AOwner, AClock)
 {
     // Single events are bounded by the window on both sides (one that
     // ends inside it starts before its end); a repeating one is read
@@ -34,12 +33,9 @@ const std::vector<TKaCustomDBDataStore::TPostStep>& TKaDBISAMDataStore::PostEndi
     static const std::vector<S> lists{S::psClearDirty, S::psNotify, S::psAfter};
     static const std::vector<S> resources{S::psSort, S::psNotify, S::psAfter};
     switch (Kind) {
-    case TPostKind::pkEvents:
-        return events;
-    case TPostKind::pkResources:
-        return resources;
-    default:
-        return lists;
+    case TPostKind::pkEvents: return events;
+    case TPostKind::pkResources: return resources;
+    default: return lists;
     }
 }
 

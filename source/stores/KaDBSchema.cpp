@@ -21,10 +21,7 @@ constexpr TFieldShape Memo{FT::ftMemo, 0, false};
 constexpr TFieldShape Date{FT::ftDate, 0, false};
 constexpr TFieldShape Stamp{FT::ftDateTime, 0, false};
 constexpr TFieldShape ReqStamp{FT::ftDateTime, 0, true};
-constexpr TFieldShape Str(int Size)
-{
-    return {FT::ftString, Size, false};
-}
+constexpr TFieldShape Str(int Size) { return {FT::ftString, Size, false}; }
 
 // The repeat range end and the window are compared in SQL; this index
 // lets the repeating half of the window query range over one resource.
@@ -160,10 +157,7 @@ TIndexDesc Ix(const char* Name, const char* Fields, unsigned Options)
     return {QString::fromLatin1(Name), QString::fromLatin1(Fields), Options};
 }
 
-TIndexDesc RangeEndIndex()
-{
-    return {kRangeEndIndex, QStringLiteral("ResourceID;RepeatRangeEnd"), 0};
-}
+TIndexDesc RangeEndIndex() { return {kRangeEndIndex, QStringLiteral("ResourceID;RepeatRangeEnd"), 0}; }
 
 }  // namespace
 
@@ -255,14 +249,13 @@ const TTableDesc<TKaEvent>& EventsTable()
         // All-day rewrites the times, RepeatCode clears the interval, the
         // range end must follow the (rewritten) start, the interval needs
         // code 7 in place.
-        t.LoadOrder = Names({"Description", "Notes", "Category", "DingPath", "AllDayEvent", "AlarmSet",
-                             "AlarmAdvance", "AlarmAdvanceType", "SnoozeTime", "RepeatCode", "RepeatRangeEnd",
-                             "CustomInterval"}) +
+        t.LoadOrder = Names({"Description", "Notes", "Category", "DingPath", "AllDayEvent", "AlarmSet", "AlarmAdvance",
+                             "AlarmAdvanceType", "SnoozeTime", "RepeatCode", "RepeatRangeEnd", "CustomInterval"}) +
                       UserNames();
         t.Indexes = {Ix("rid_st_ndx", "ResourceID;StartTime", ci), Ix("st_ndx", "StartTime", ci),
                      Ix("et_ndx", "EndTime", ci), Ix("ResID_ndx", "ResourceID", ci), RangeEndIndex()};
         t.Primary = Ix("", "RecordID", key);
-        t.FolderIndexes = {Ix("", "RecordID", key),         Ix("rid_st_ndx", "ResourceID;StartTime", ci),
+        t.FolderIndexes = {Ix("", "RecordID", key),          Ix("rid_st_ndx", "ResourceID;StartTime", ci),
                            Ix("st_ndx", "StartTime", 0),     Ix("et_ndx", "EndTime", 0),
                            Ix("ResID_ndx", "ResourceID", 0), RangeEndIndex()};
         t.DeleteSQL = QStringLiteral("DELETE FROM Events WHERE RecordID = :ID");
@@ -295,8 +288,15 @@ const TTableDesc<TKaContact>& ContactsTable()
             Text<C, &C::Zip, &C::SetZip>("Zip", Str(10), Str(10)),
             Text<C, &C::Country, &C::SetCountry>("Country", Str(25), Str(25)),
             Text<C, &C::Note, &C::SetNote>("Note", Str(1024), Memo),
-            PhoneColumn<1>(), PhoneColumn<2>(), PhoneColumn<3>(), PhoneColumn<4>(), PhoneColumn<5>(),
-            PhoneTypeColumn<1>(), PhoneTypeColumn<2>(), PhoneTypeColumn<3>(), PhoneTypeColumn<4>(),
+            PhoneColumn<1>(),
+            PhoneColumn<2>(),
+            PhoneColumn<3>(),
+            PhoneColumn<4>(),
+            PhoneColumn<5>(),
+            PhoneTypeColumn<1>(),
+            PhoneTypeColumn<2>(),
+            PhoneTypeColumn<3>(),
+            PhoneTypeColumn<4>(),
             PhoneTypeColumn<5>(),
             Number<C, &C::Category, &C::SetCategory>("Category", Int, Int),
             Text<C, &C::EMail, &C::SetEMail>("EMail", Str(100), Str(100)),
@@ -307,10 +307,11 @@ const TTableDesc<TKaContact>& ContactsTable()
         };
         AddUserColumns(t.Columns);
         // The RecordID read replaces the one the contact was made with.
-        t.LoadOrder = Names({"RecordID", "FirstName", "LastName", "Birthdate", "Anniversary", "Title", "Company",
-                             "Job_Position", "EMail", "Address", "City", "State", "Zip", "Country", "Note", "Phone1",
-                             "Phone2", "Phone3", "Phone4", "Phone5", "PhoneType1", "PhoneType2", "PhoneType3",
-                             "PhoneType4", "PhoneType5", "Category", "Custom1", "Custom2", "Custom3", "Custom4"}) +
+        t.LoadOrder = Names({"RecordID",   "FirstName",    "LastName",   "Birthdate",  "Anniversary", "Title",
+                             "Company",    "Job_Position", "EMail",      "Address",    "City",        "State",
+                             "Zip",        "Country",      "Note",       "Phone1",     "Phone2",      "Phone3",
+                             "Phone4",     "Phone5",       "PhoneType1", "PhoneType2", "PhoneType3",  "PhoneType4",
+                             "PhoneType5", "Category",     "Custom1",    "Custom2",    "Custom3",     "Custom4"}) +
                       UserNames();
         t.Indexes = {Ix("ResID_ndx", "ResourceID", ci), Ix("LName_ndx", "LastName", ci),
                      Ix("Company_ndx", "Company", ci)};
@@ -366,10 +367,7 @@ const QStringList& CounterColumns()
     return columns;
 }
 
-bool AddedLater(const QString& IndexName)
-{
-    return IndexName == kRangeEndIndex;
-}
+bool AddedLater(const QString& IndexName) { return IndexName == kRangeEndIndex; }
 
 namespace {
 

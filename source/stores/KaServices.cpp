@@ -3,35 +3,17 @@
 #include "Dialogs.h"
 #include "Sound.h"
 
-std::unique_ptr<TKaReminderWindow> TKaServices::CreateReminderWindow()
-{
-    return nullptr;
-}
+std::unique_ptr<TKaReminderWindow> TKaServices::CreateReminderWindow() { return nullptr; }
 
-bool TKaServices::AddNewResource(TKaLinkableControl*)
-{
-    return false;
-}
+bool TKaServices::AddNewResource(TKaLinkableControl*) { return false; }
 
-bool TKaServices::SelectResource(TKaLinkableControl*)
-{
-    return false;
-}
+bool TKaServices::SelectResource(TKaLinkableControl*) { return false; }
 
-TKaComponent* TKaServices::CreatePrinter(TKaControlLink*)
-{
-    return nullptr;
-}
+TKaComponent* TKaServices::CreatePrinter(TKaControlLink*) { return nullptr; }
 
-TDialogService& TKaServices::Dialogs()
-{
-    return ::Dialogs();
-}
+TDialogService& TKaServices::Dialogs() { return ::Dialogs(); }
 
-TSoundService& TKaServices::Sound()
-{
-    return ::Sound();
-}
+TSoundService& TKaServices::Sound() { return ::Sound(); }
 
 TKaServices& KaServices()
 {

@@ -33,14 +33,10 @@ TKaExCanvas& Prepared(TCanvas* Canvas, TKaRotationAngle Rotation, const QRect& V
 int Escapement(TKaRotationAngle Rotation)
 {
     switch (Rotation) {
-    case ra90:
-        return 2700;
-    case ra180:
-        return 1800;
-    case ra270:
-        return 900;
-    default:
-        return 0;
+    case ra90: return 2700;
+    case ra180: return 1800;
+    case ra270: return 900;
+    default: return 0;
     }
 }
 
@@ -68,14 +64,10 @@ QPoint TKaExCanvas::RotatePoint(const QPoint& P) const
     const int L = RectLeft(CurrentViewport), T = RectTop(CurrentViewport);
     const int R = RectRight(CurrentViewport), B = RectBottom(CurrentViewport);
     switch (CurrentRotation) {
-    case ra0:
-        return P;
-    case ra90:
-        return QPoint(L + R - P.y(), P.x());
-    case ra180:
-        return QPoint(L + R - P.x(), T + B - P.y());
-    case ra270:
-        return QPoint(P.y(), T + B - P.x());
+    case ra0: return P;
+    case ra90: return QPoint(L + R - P.y(), P.x());
+    case ra180: return QPoint(L + R - P.x(), T + B - P.y());
+    case ra270: return QPoint(P.y(), T + B - P.x());
     }
     return P;
 }
@@ -125,20 +117,11 @@ int TKaExCanvas::ViewportBottom() const
     return CurrentRotation == ra90 || CurrentRotation == ra270 ? RectRight(v) : RectBottom(v);
 }
 
-void TKaExCanvas::FillRect(const QRect& R)
-{
-    Canvas().FillRect(RotateRect(R));
-}
+void TKaExCanvas::FillRect(const QRect& R) { Canvas().FillRect(RotateRect(R)); }
 
-void TKaExCanvas::DrawFocusRect(const QRect& R)
-{
-    Canvas().DrawFocusRect(RotateRect(R));
-}
+void TKaExCanvas::DrawFocusRect(const QRect& R) { Canvas().DrawFocusRect(RotateRect(R)); }
 
-void TKaExCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
-{
-    Canvas().Rectangle(RotateRect(Rect(X1, Y1, X2, Y2)));
-}
+void TKaExCanvas::Rectangle(int X1, int Y1, int X2, int Y2) { Canvas().Rectangle(RotateRect(Rect(X1, Y1, X2, Y2))); }
 
 void TKaExCanvas::MoveTo(int X, int Y)
 {
@@ -292,8 +275,7 @@ int TKaLineWrapper::WrapTextInRegion(TCanvas& Canvas, const QString& Text, const
     const int lineHeight = Canvas.TextHeight(QStringLiteral("yY0"));
     const int avg = Canvas.AverageCharWidth();
     const QRect box = Region.BoundingBox();
-    const int available =
-        Rotation == ra0 ? box.height() : ::ViewportHeight(Rotation, Viewport);
+    const int available = Rotation == ra0 ? box.height() : ::ViewportHeight(Rotation, Viewport);
     // No run can be wider than the box: narrow boxes are settled without a scan.
     if (available < lineHeight || box.width() <= MinRunChars * avg)
         return 0;
@@ -396,8 +378,7 @@ void RotTextOut(TCanvas* Canvas, TKaRotationAngle Rotation, const QRect& Viewpor
     Prepared(Canvas, Rotation, Viewport).TextOut(X, Y, Text);
 }
 
-void RotTextOutRaw(TCanvas* Canvas, TKaRotationAngle Rotation, const QRect& Viewport, int X, int Y,
-                   const QString& Text)
+void RotTextOutRaw(TCanvas* Canvas, TKaRotationAngle Rotation, const QRect& Viewport, int X, int Y, const QString& Text)
 {
     Prepared(Canvas, Rotation, Viewport).TextOutRaw(X, Y, Text);
 }

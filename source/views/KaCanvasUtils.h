@@ -91,14 +91,12 @@ int ViewportBottom(TKaRotationAngle Rotation, const QRect& Viewport);
 void RotFillRect(TCanvas* Canvas, TKaRotationAngle Rotation, const QRect& Viewport, const QRect& R);
 void RotDrawFocusRect(TCanvas* Canvas, TKaRotationAngle Rotation, const QRect& Viewport, const QRect& R);
 void RotRectangle(TCanvas* Canvas, TKaRotationAngle Rotation, const QRect& Viewport, const QRect& R);
-void RotRectangle(TCanvas* Canvas, TKaRotationAngle Rotation, const QRect& Viewport, int X1, int Y1, int X2,
-                  int Y2);
+void RotRectangle(TCanvas* Canvas, TKaRotationAngle Rotation, const QRect& Viewport, int X1, int Y1, int X2, int Y2);
 void RotMoveTo(TCanvas* Canvas, TKaRotationAngle Rotation, const QRect& Viewport, int X, int Y);
 void RotLineTo(TCanvas* Canvas, TKaRotationAngle Rotation, const QRect& Viewport, int X, int Y);
 void RotPolyline(TCanvas* Canvas, TKaRotationAngle Rotation, const QRect& Viewport, const QPolygon& Points);
 // Text turned with the rotation, its top-left corner at the mapped point.
-void RotTextOut(TCanvas* Canvas, TKaRotationAngle Rotation, const QRect& Viewport, int X, int Y,
-                const QString& Text);
+void RotTextOut(TCanvas* Canvas, TKaRotationAngle Rotation, const QRect& Viewport, int X, int Y, const QString& Text);
 // Turned like RotTextOut but anchored at (X, Y) as given.
 void RotTextOutRaw(TCanvas* Canvas, TKaRotationAngle Rotation, const QRect& Viewport, int X, int Y,
                    const QString& Text);

@@ -40,19 +40,15 @@ TKaCHAttributes::TKaCHAttributes(TKaDayView* AOwner) : TKaDvAttributes(AOwner), 
 
 TKaRHAttributes::TKaRHAttributes(TKaDayView* AOwner)
     : TKaDvAttributes(AOwner), FHourFont(MakeFont(this, "Tahoma", 18)), FMinuteFont(MakeFont(this, "Tahoma", 9))
-{
-}
+{}
 
 TKaAllDayEventAttributes::TKaAllDayEventAttributes(TKaDayView* AOwner)
     : TKaDvAttributes(AOwner), FFont(MakeFont(this, "Tahoma", 8))
-{
-}
+{}
 
 TKaDayViewIconAttributes::TKaDayViewIconAttributes(TKaDayView* AOwner)
-    : TKaDvAttributes(AOwner), FAlarmBitmap(std::make_unique<TBitmap>()),
-      FRecurringBitmap(std::make_unique<TBitmap>())
-{
-}
+    : TKaDvAttributes(AOwner), FAlarmBitmap(std::make_unique<TBitmap>()), FRecurringBitmap(std::make_unique<TBitmap>())
+{}
 
 TKaDayViewIconAttributes::~TKaDayViewIconAttributes() = default;
 
@@ -119,10 +115,7 @@ void TKaDayView::LinkHandler(TObject*, int, const QVariant&)
     // Date and repaint notifications are handled with navigation.
 }
 
-void TKaDayView::Paint()
-{
-    RenderToCanvas(&Canvas(), rect(), ra0, 1.0, FDate, FTopLine, -1, FGranularity, false);
-}
+void TKaDayView::Paint() { RenderToCanvas(&Canvas(), rect(), ra0, 1.0, FDate, FTopLine, -1, FGranularity, false); }
 
 void TKaDayView::SetNumDays(int Value)
 {

@@ -26,10 +26,7 @@ int EndSecondsOfDay(TDateTime Time)
 
 }  // namespace
 
-int LineCountOf(TKaGranularity Granularity)
-{
-    return 24 * SlotsPerHour(Granularity);
-}
+int LineCountOf(TKaGranularity Granularity) { return 24 * SlotsPerHour(Granularity); }
 
 TKaLineArray BuildLineArray(TKaGranularity Granularity)
 {
@@ -172,8 +169,8 @@ TNeighbours Neighbours(const TKaDvEventArray& Events)
     // For events that end after they start the rule is plain interval
     // intersection (B starts before A ends and ends after A starts), which a
     // sweep by start time finds without testing every pair.
-    const bool regular = std::all_of(Events.begin(), Events.end(),
-                                     [](const TKaDvEventRec& e) { return e.EndTime > e.StartTime; });
+    const bool regular =
+        std::all_of(Events.begin(), Events.end(), [](const TKaDvEventRec& e) { return e.EndTime > e.StartTime; });
     if (!regular)
         return AllPairs(Events);
     std::vector<int> order(Events.size());
@@ -242,20 +239,11 @@ void SpreadWidthDivisors(TKaDvEventArray& Events, const TNeighbours& Near)
 
 }  // namespace
 
-void CountOverlaps(TKaDvEventArray& Events)
-{
-    CountOverlaps(Events, Neighbours(Events));
-}
+void CountOverlaps(TKaDvEventArray& Events) { CountOverlaps(Events, Neighbours(Events)); }
 
-void GetMaxOverlapLevels(TKaDvEventArray& Events)
-{
-    GetMaxOverlapLevels(Events, Neighbours(Events));
-}
+void GetMaxOverlapLevels(TKaDvEventArray& Events) { GetMaxOverlapLevels(Events, Neighbours(Events)); }
 
-void SpreadWidthDivisors(TKaDvEventArray& Events)
-{
-    SpreadWidthDivisors(Events, Neighbours(Events));
-}
+void SpreadWidthDivisors(TKaDvEventArray& Events) { SpreadWidthDivisors(Events, Neighbours(Events)); }
 
 TKaDvEventArray LayoutDayEvents(std::vector<TKaDvEventRec> Events)
 {
@@ -358,18 +346,14 @@ std::array<QRect, 2> EditorBands(const QRect& Box, int GutterWidth)
 
 namespace {
 
-int Round(double Value)
-{
-    return static_cast<int>(std::lround(Value));
-}
+int Round(double Value) { return static_cast<int>(std::lround(Value)); }
 
 class TLayoutBuilder {
 public:
     TLayoutBuilder(const TKaDvSettings& Settings, const TKaDvContent& Content, const TKaDvMetrics& Metrics,
                    const TKaDvFrame& Frame)
         : S(Settings), In(Content), M(Metrics), F(Frame)
-    {
-    }
+    {}
 
     TKaDayViewLayout Build()
     {
@@ -449,15 +433,14 @@ void TLayoutBuilder::PlaceHourColumn()
     L.HourColumn = Rect(left, L.GridTop + 1, L.Left + 2 + L.RowHeadWidth, L.Bottom);
     // From the hour column's room whoever draws it, so an owner-drawn hour
     // column leaves the cells as many lines.
-    L.VisibleLines = VisibleLineCount({L.HourColumn.height(), L.ColHeadHeight, F.Scale, L.RowHeight, L.LineCount,
-                                       L.FirstLine, F.LastLine});
+    L.VisibleLines = VisibleLineCount(
+        {L.HourColumn.height(), L.ColHeadHeight, F.Scale, L.RowHeight, L.LineCount, L.FirstLine, F.LastLine});
 }
 
 void TLayoutBuilder::PlaceColumns()
 {
     const int margin = F.PrintMode ? KaDvPrintScrollMargin : KaDvScreenScrollMargin;
-    const TKaDvColumns columns =
-        ColumnLayout(ViewportWidth(F.Rotation, F.Area), L.RowHeadWidth, margin, S.NumDays);
+    const TKaDvColumns columns = ColumnLayout(ViewportWidth(F.Rotation, F.Area), L.RowHeadWidth, margin, S.NumDays);
     const int count = std::min(static_cast<int>(In.Days.size()), S.NumDays);
     size_t events = 0;
     for (int j = 0; j < count; ++j)
@@ -563,8 +546,8 @@ void TLayoutBuilder::PlaceEvent(int Col, const TKaDvEventRec& Item, const TKaDVI
 
 }  // namespace
 
-TKaDayViewLayout LayoutDayView(const TKaDvSettings& Settings, const TKaDvContent& Content,
-                               const TKaDvMetrics& Metrics, const TKaDvFrame& Frame)
+TKaDayViewLayout LayoutDayView(const TKaDvSettings& Settings, const TKaDvContent& Content, const TKaDvMetrics& Metrics,
+                               const TKaDvFrame& Frame)
 {
     return TLayoutBuilder(Settings, Content, Metrics, Frame).Build();
 }

@@ -324,5 +324,5 @@ struct TKaDayViewLayout {
 };
 
 // The rendering's layout: a pure function of its arguments.
-TKaDayViewLayout LayoutDayView(const TKaDvSettings& Settings, const TKaDvContent& Content,
-                               const TKaDvMetrics& Metrics, const TKaDvFrame& Frame);
+TKaDayViewLayout LayoutDayView(const TKaDvSettings& Settings, const TKaDvContent& Content, const TKaDvMetrics& Metrics,
+                               const TKaDvFrame& Frame);

@@ -138,7 +138,12 @@ class TKaDvPainter {
 public:
     TKaDvPainter(TKaDayView& View, TCanvas& Canvas, const TKaDayViewLayout& Layout, const QRect& Viewport,
                  TKaRotationAngle Rotation, TKaGranularity LabelGranularity, bool PrintMode)
-        : V(View), C(&Canvas), L(Layout), Area(Viewport), Rot(Rotation), LabelGranularity(LabelGranularity),
+        : V(View),
+          C(&Canvas),
+          L(Layout),
+          Area(Viewport),
+          Rot(Rotation),
+          LabelGranularity(LabelGranularity),
           PrintMode(PrintMode)
     {
         if (V.DataStore())
@@ -499,10 +504,7 @@ void TKaDvPainter::Bevel(const QRect& R, TColor TopLeft, TColor BottomRight)
     VLine(r, t, b, BottomRight);
 }
 
-void TKaDvPainter::Outline(const QRect& R, TColor Color)
-{
-    Bevel(R, Color, Color);
-}
+void TKaDvPainter::Outline(const QRect& R, TColor Color) { Bevel(R, Color, Color); }
 
 }  // namespace
 

@@ -131,15 +131,14 @@ TKaLocalizeStates::TKaLocalizeStates(TPersistent* AOwner) : TKaCollection(AOwner
 
 TKaLocalizeLanguage::TKaLocalizeLanguage(TPersistent* AOwner)
     : TKaCollection(AOwner, FactoryOf<TKaLocalizeLanguageItem>())
-{
-}
+{}
 
 TKaLocalizeCountryItem::TKaLocalizeCountryItem(TKaCollection* ACollection)
     : TKaCollectionItem(ACollection), FStates(this), FLanguages(this)
-{
-}
+{}
 
-TKaLocalizeCountry::TKaLocalizeCountry(TPersistent* AOwner) : TKaCollection(AOwner, FactoryOf<TKaLocalizeCountryItem>()) {}
+TKaLocalizeCountry::TKaLocalizeCountry(TPersistent* AOwner) : TKaCollection(AOwner, FactoryOf<TKaLocalizeCountryItem>())
+{}
 
 TKaLocalization::TKaLocalization() : FCountries(nullptr) {}
 
@@ -192,7 +191,9 @@ void TKaLocalization::ElementStart(const QString& Name)
         if (HasAttribute(QStringLiteral("Caption")))
             (C->*Set)(Attribute(QStringLiteral("Caption")));
     };
-    auto Flag = [this](const char* Key, bool Default) { return ParseFlag(Attribute(QString::fromLatin1(Key)), Default); };
+    auto Flag = [this](const char* Key, bool Default) {
+        return ParseFlag(Attribute(QString::fromLatin1(Key)), Default);
+    };
 
     if (Name == QLatin1String("Countries")) {
         FCountryIndex = FStateIndex = -1;
@@ -244,7 +245,8 @@ void TKaLocalization::ElementStart(const QString& Name)
 
 void TKaLocalization::ElementEnd(const QString& Name)
 {
-    if (Name == QLatin1String("Country") || Name == QLatin1String("Countries") || Name == QLatin1String("AddressDefinition"))
+    if (Name == QLatin1String("Country") || Name == QLatin1String("Countries") ||
+        Name == QLatin1String("AddressDefinition"))
         FCountryIndex = FStateIndex = -1;
     else if (Name == QLatin1String("State"))
         FStateIndex = -1;
@@ -280,10 +282,7 @@ void TKaLocalization::StateNamesToList(int CountryIndex, QStringList& List) cons
         List.append(Country->States().Items(I)->Name());
 }
 
-int TKaLocalization::CountryForUserLanguage() const
-{
-    return CountryForLanguage(UserLanguageID());
-}
+int TKaLocalization::CountryForUserLanguage() const { return CountryForLanguage(UserLanguageID()); }
 
 int TKaLocalization::CountryForLanguage(int LanguageIdentifier) const
 {
@@ -321,10 +320,7 @@ int TKaLocalization::ParseNumber(const QString& Text, int Default)
     return Ok ? Value : Default;
 }
 
-int TKaLocalization::UserLanguageID()
-{
-    return LanguageIDFor(QLocale());
-}
+int TKaLocalization::UserLanguageID() { return LanguageIDFor(QLocale()); }
 
 int TKaLocalization::LanguageIDFor(const QLocale& Locale)
 {

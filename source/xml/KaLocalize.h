@@ -25,7 +25,10 @@ private:
 class TKaLocalizeStates : public TKaCollection {
 public:
     explicit TKaLocalizeStates(TPersistent* AOwner);
-    TKaLocalizeStatesItem* Items(int Index) const { return static_cast<TKaLocalizeStatesItem*>(TKaCollection::Items(Index)); }
+    TKaLocalizeStatesItem* Items(int Index) const
+    {
+        return static_cast<TKaLocalizeStatesItem*>(TKaCollection::Items(Index));
+    }
     TKaLocalizeStatesItem* Add() { return static_cast<TKaLocalizeStatesItem*>(TKaCollection::Add()); }
 };
 

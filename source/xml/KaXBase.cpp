@@ -14,20 +14,11 @@ qint64 TKaFileStream::Read(char* Buffer, qint64 Count)
     return N < 0 ? 0 : N;
 }
 
-bool TKaFileStream::Seek(qint64 Position)
-{
-    return FFile.seek(Position);
-}
+bool TKaFileStream::Seek(qint64 Position) { return FFile.seek(Position); }
 
-qint64 TKaFileStream::Position() const
-{
-    return FFile.pos();
-}
+qint64 TKaFileStream::Position() const { return FFile.pos(); }
 
-qint64 TKaFileStream::Size() const
-{
-    return FFile.size();
-}
+qint64 TKaFileStream::Size() const { return FFile.size(); }
 
 qint64 TKaMemoryStream::Read(char* Buffer, qint64 Count)
 {
@@ -93,7 +84,9 @@ constexpr TCharRange BaseChars[] = {
 };
 
 constexpr TCharRange Ideographics[] = {
-    {0x3007, 0x3007}, {0x3021, 0x3029}, {0x4E00, 0x9FA5},
+    {0x3007, 0x3007},
+    {0x3021, 0x3029},
+    {0x4E00, 0x9FA5},
 };
 
 constexpr TCharRange CombiningChars[] = {
@@ -137,8 +130,8 @@ constexpr bool Ascending(const TCharRange (&Ranges)[N])
     }
     return true;
 }
-static_assert(Ascending(BaseChars) && Ascending(Ideographics) && Ascending(CombiningChars) && Ascending(Digits)
-              && Ascending(Extenders));
+static_assert(Ascending(BaseChars) && Ascending(Ideographics) && Ascending(CombiningChars) && Ascending(Digits) &&
+              Ascending(Extenders));
 
 enum : unsigned char { ncName = 1, ncStart = 2 };
 
@@ -176,30 +169,22 @@ static_assert(NameClasses[0x0001] == 0 && NameClasses[0xFFFF] == 0);
 
 }  // namespace
 
-const unsigned char* KaNameClassTable()
-{
-    return NameClasses.data();
-}
+const unsigned char* KaNameClassTable() { return NameClasses.data(); }
 
 bool KaIsXmlChar(char32_t C)
 {
-    return C == 0x09 || C == 0x0A || C == 0x0D || (C >= 0x20 && C <= 0xD7FF) || (C >= 0xE000 && C <= 0xFFFD)
-        || (C >= 0x10000 && C <= 0x10FFFF);
+    return C == 0x09 || C == 0x0A || C == 0x0D || (C >= 0x20 && C <= 0xD7FF) || (C >= 0xE000 && C <= 0xFFFD) ||
+           (C >= 0x10000 && C <= 0x10FFFF);
 }
 
-bool KaIsNameStartChar(char32_t C)
-{
-    return C < 0x10000 && (NameClasses[C] & ncStart) != 0;
-}
+bool KaIsNameStartChar(char32_t C) { return C < 0x10000 && (NameClasses[C] & ncStart) != 0; }
 
-bool KaIsNameChar(char32_t C)
-{
-    return C < 0x10000 && (NameClasses[C] & ncName) != 0;
-}
+bool KaIsNameChar(char32_t C) { return C < 0x10000 && (NameClasses[C] & ncName) != 0; }
 
 bool KaIsPubidChar(char32_t C)
 {
     if ((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9'))
         return true;
-    return C == 0x20 || C == 0x0D || C == 0x0A || (C < 0x80 && std::strchr("-'()+,./:=?;!*#@$_%", static_cast<int>(C)) && C != 0);
+    return C == 0x20 || C == 0x0D || C == 0x0A ||
+           (C < 0x80 && std::strchr("-'()+,./:=?;!*#@$_%", static_cast<int>(C)) && C != 0);
 }

@@ -81,7 +81,4 @@ bool KaIsPubidChar(char32_t C);
 // The same classes as a table over the Basic Multilingual Plane, for loops
 // that test every character: bit 1 continues a name, bit 2 may start one.
 const unsigned char* KaNameClassTable();
-inline bool KaIsWhiteSpace(char32_t C)
-{
-    return C == 0x20 || C == 0x09 || C == 0x0A || C == 0x0D;
-}
+inline bool KaIsWhiteSpace(char32_t C) { return C == 0x20 || C == 0x09 || C == 0x0A || C == 0x0D; }

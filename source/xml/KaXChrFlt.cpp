@@ -19,10 +19,7 @@ const char* const InvalidChar = "Invalid XML Character found";
 
 }  // namespace
 
-TKaBaseCharFilter::TKaBaseCharFilter(TKaStream& Stream, int BufferSize) : FStream(&Stream)
-{
-    Init(BufferSize);
-}
+TKaBaseCharFilter::TKaBaseCharFilter(TKaStream& Stream, int BufferSize) : FStream(&Stream) { Init(BufferSize); }
 
 TKaBaseCharFilter::TKaBaseCharFilter(std::unique_ptr<TKaStream> Stream, int BufferSize)
     : FOwnedStream(std::move(Stream)), FStream(FOwnedStream.get())
@@ -192,12 +189,8 @@ void TKaInCharFilter::Decode(qint64 Need)
                 DecodeUTF8<false>();
             break;
         case cfUTF16LE:
-        case cfUTF16BE:
-            DecodeUTF16();
-            break;
-        case cfISO88591:
-            DecodeISO88591();
-            break;
+        case cfUTF16BE: DecodeUTF16(); break;
+        case cfISO88591: DecodeISO88591(); break;
         }
         if (FDone || FEnd - FIndex >= Need || FEnd >= Limit)
             return;

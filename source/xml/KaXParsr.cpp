@@ -11,30 +11,37 @@ constexpr char16_t ErrorMarker = TKaInCharFilter::ErrorMarker;
 constexpr bool IsNameTerminator(char16_t C)
 {
     switch (C) {
-    case u'%': case u'<': case u'>': case u'&': case u',': case u'|': case u'*': case u'+': case u'?':
-    case u')': case u'=': case u'\'': case u'"': case u'[': case u' ': case u'\t': case u'\n': case u'\r':
-    case u';': case u'/': case 0:
-        return true;
-    default:
-        return false;
+    case u'%':
+    case u'<':
+    case u'>':
+    case u'&':
+    case u',':
+    case u'|':
+    case u'*':
+    case u'+':
+    case u'?':
+    case u')':
+    case u'=':
+    case u'\'':
+    case u'"':
+    case u'[':
+    case u' ':
+    case u'\t':
+    case u'\n':
+    case u'\r':
+    case u';':
+    case u'/':
+    case 0: return true;
+    default: return false;
     }
 }
 
 // Units the bulk scans never pass: the end and error markers.
-constexpr bool IsMarker(char16_t C)
-{
-    return C == EndMarker || C == ErrorMarker;
-}
+constexpr bool IsMarker(char16_t C) { return C == EndMarker || C == ErrorMarker; }
 
-QString InQuotes(const QString& Text)
-{
-    return QLatin1Char('\'') + Text + QLatin1Char('\'');
-}
+QString InQuotes(const QString& Text) { return QLatin1Char('\'') + Text + QLatin1Char('\''); }
 
-QString InQuotes(char16_t C)
-{
-    return InQuotes(QString(QChar(C)));
-}
+QString InQuotes(char16_t C) { return InQuotes(QString(QChar(C))); }
 
 void AppendCodePoint(QString& Out, char32_t C)
 {
@@ -177,10 +184,7 @@ void TKaParser::DefineEntity(const QString& Name, const QString& Text)
     FEntities.push_back(std::move(Entity));
 }
 
-void TKaParser::PushInput(const QString& Text)
-{
-    PushBytes(Text.toUtf8());
-}
+void TKaParser::PushInput(const QString& Text) { PushBytes(Text.toUtf8()); }
 
 void TKaParser::PushBytes(const QByteArray& Bytes)
 {
@@ -213,10 +217,7 @@ char16_t TKaParser::PopAndPeek()
     return FInput->PeekChar();
 }
 
-void TKaParser::Error(const QString& Reason) const
-{
-    throw EKaParserError(Reason, FInput->Line(), FInput->Column());
-}
+void TKaParser::Error(const QString& Reason) const { throw EKaParserError(Reason, FInput->Line(), FInput->Column()); }
 
 void TKaParser::Require(QStringView Text)
 {
@@ -262,8 +263,8 @@ QString TKaParser::Intern(const QString& Name)
     // enough; a collision only costs a copy.
     const qsizetype N = Name.size();
     const quint32 Hash = N == 0 ? 0
-                                : static_cast<quint32>(N) * 131u + Name[0].unicode() * 31u + Name[N - 1].unicode() * 7u
-            + Name[N / 2].unicode();
+                                : static_cast<quint32>(N) * 131u + Name[0].unicode() * 31u +
+                                      Name[N - 1].unicode() * 7u + Name[N / 2].unicode();
     QString& Slot = FNameCache[Hash % FNameCache.size()];
     if (Slot.size() != N || Slot != Name)
         Slot = QString(Name.constData(), Name.size());
@@ -372,8 +373,9 @@ void TKaParser::ReadCharReference(QString& Out)
     // A reference must name an XML character; U+0001 in particular would
     // pass for the end of the input.
     if (!KaIsXmlChar(Value))
-        Error(QStringLiteral("Illegal character in reference")
-              + InQuotes(QStringLiteral("&#") + (Hex ? QStringLiteral("x") : QString()) + QStringView(Digits, DigitCount).toString() + QLatin1Char(';')));
+        Error(QStringLiteral("Illegal character in reference") +
+              InQuotes(QStringLiteral("&#") + (Hex ? QStringLiteral("x") : QString()) +
+                       QStringView(Digits, DigitCount).toString() + QLatin1Char(';')));
     AppendCodePoint(Out, Value);
 }
 
@@ -524,13 +526,13 @@ void TKaParser::ParseXmlDecl()
         bool Valid = !Encoding.isEmpty();
         for (qsizetype I = 0; I < Encoding.size() && Valid; ++I) {
             const char16_t U = Encoding[I].unicode();
-            Valid = (U >= u'A' && U <= u'z')
-                || (I > 0 && ((U >= u'0' && U <= u'9') || U == u'-' || U == u'.' || U == u'=' || U == u'_'));
+            Valid = (U >= u'A' && U <= u'z') ||
+                    (I > 0 && ((U >= u'0' && U <= u'9') || U == u'-' || U == u'.' || U == u'=' || U == u'_'));
         }
         if (!Valid)
             Error(QStringLiteral("Invalid encoding declaration: ") + InQuotes(Encoding));
-        if (Encoding.compare(QLatin1String("ISO-8859-1"), Qt::CaseInsensitive) == 0 && Bottom().Format() != cfUTF16LE
-            && Bottom().Format() != cfUTF16BE)
+        if (Encoding.compare(QLatin1String("ISO-8859-1"), Qt::CaseInsensitive) == 0 && Bottom().Format() != cfUTF16LE &&
+            Bottom().Format() != cfUTF16BE)
             Bottom().SwitchFormat(cfISO88591);
         Data += QStringLiteral(" encoding=\"%1\"").arg(Encoding);
         SkipWhiteSpace();
@@ -688,8 +690,8 @@ void TKaParser::CheckDuplicateAttribute()
     bool Duplicate = false;
     if (N <= Few) {
         for (qsizetype I = 0; I + 1 < N && !Duplicate; ++I)
-            Duplicate = FAttributeNames[I].size() == Last.size()
-                && FAttributeNames[I].compare(Last, Qt::CaseInsensitive) == 0;
+            Duplicate =
+                FAttributeNames[I].size() == Last.size() && FAttributeNames[I].compare(Last, Qt::CaseInsensitive) == 0;
     } else {
         if (FAttributeKeys.isEmpty()) {
             for (qsizetype I = 0; I + 1 < N; ++I)

@@ -52,7 +52,8 @@ public:
     std::function<void(TObject* Sender)> OnDocumentEnd;
     std::function<void(TObject* Sender, const QString& Target, const QString& Data)> OnInstruction;
     std::function<void(TObject* Sender, const QString& Text)> OnCommentText;
-    std::function<void(TObject* Sender, const QString& Name, const QString& PublicID, const QString& SystemID)> OnDoctype;
+    std::function<void(TObject* Sender, const QString& Name, const QString& PublicID, const QString& SystemID)>
+        OnDoctype;
     std::function<void(TObject* Sender, const QString& Name)> OnElementName;
     std::function<void(TObject* Sender, const QString& Name, bool Specified, const QString& Value)> OnAttributeRead;
     std::function<void(TObject* Sender, const QString& Name, bool& PreserveSpace)> OnSpaceMode;

@@ -31,17 +31,14 @@ void DeliverPosted()
 // A view that follows dates through its control link and journals what it sees.
 class TTestView : public TKaLinkableControl {
 public:
-    TTestView(TComponent* AOwner, QString name, QStringList& journal)
-        : TKaLinkableControl(AOwner), FJournal(journal)
+    TTestView(TComponent* AOwner, QString name, QStringList& journal) : TKaLinkableControl(AOwner), FJournal(journal)
     {
         SetName(std::move(name));
     }
 
     TKaItemType GetControlType() const override { return itDayView; }
-    void RenderToCanvas(TCanvas*, QRect, TKaRotationAngle, double, TDateTime, int, int, TKaGranularity,
-                        bool) override
-    {
-    }
+    void RenderToCanvas(TCanvas*, QRect, TKaRotationAngle, double, TDateTime, int, int, TKaGranularity, bool) override
+    {}
     void LinkHandler(TObject* Sender, int NotificationType, const QVariant& Value) override
     {
         const auto* from = dynamic_cast<TComponent*>(Sender);
@@ -543,8 +540,12 @@ TEST(ControlLinkTest, PrinterEventsCarryThePrinterAsSender)
     TKaControlLink link;
     TComponent printer;
     QStringList seen;
-    link.OnPageStart = [&](TObject* s, int page, TDateTime) { seen << QString("start %1 %2").arg(page).arg(s == &printer); };
-    link.OnPageEnd = [&](TObject*, int page, TDateTime, bool last) { seen << QString("end %1 %2").arg(page).arg(last); };
+    link.OnPageStart = [&](TObject* s, int page, TDateTime) {
+        seen << QString("start %1 %2").arg(page).arg(s == &printer);
+    };
+    link.OnPageEnd = [&](TObject*, int page, TDateTime, bool last) {
+        seen << QString("end %1 %2").arg(page).arg(last);
+    };
     link.TriggerOnPageStart(&printer, 1, 0);
     link.TriggerOnPageEnd(&printer, 1, 0, true);
     EXPECT_EQ(seen, (QStringList{"start 1 1", "end 1 1"}));

@@ -34,11 +34,12 @@ TEST_P(ParseParamsTest, SplitsNamedParameters)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseParamsTest,
     ::testing::Values(
-        ParamCase{"SELECT * FROM Contacts WHERE ResourceID = :ResID", "SELECT * FROM Contacts WHERE ResourceID = ?",
+        ParamCase{"SELECT * FROM Contacts WHERE ResourceID = :ResID",
+                  "SELECT * FROM Contacts WHERE ResourceID = ?",
                   {"ResID"}},
         // A name used twice is bound twice.
-        ParamCase{"a >= :STime AND :STime <= b AND c <= :ETime", "a >= ? AND ? <= b AND c <= ?",
-                  {"STime", "STime", "ETime"}},
+        ParamCase{
+            "a >= :STime AND :STime <= b AND c <= :ETime", "a >= ? AND ? <= b AND c <= ?", {"STime", "STime", "ETime"}},
         // Quoted text and casts are not parameters.
         ParamCase{"x = ':NotOne' AND y = \"a:b\" AND z = w::int", "x = ':NotOne' AND y = \"a:b\" AND z = w::int", {}},
         ParamCase{"VALUES(:User_Field0,:x1)", "VALUES(?,?)", {"User_Field0", "x1"}}));
@@ -99,8 +100,9 @@ TEST_F(FolderTest, CaseInsensitiveIndexUsesTheEnginesCollation)
     table.IndexDefs().Add("Descr_ndx", "Description", ixCaseInsensitive);
     const QStringList sql = table.CreateStatements(SqliteDialect(), "\"Resources\".");
     ASSERT_EQ(sql.size(), 2);
-    EXPECT_EQ(sql[0], "CREATE TABLE \"Resources\".\"Resources\" (\"ResourceID\" INTEGER NOT NULL, "
-                      "\"Description\" VARCHAR(255), PRIMARY KEY (\"ResourceID\"))");
+    EXPECT_EQ(sql[0],
+              "CREATE TABLE \"Resources\".\"Resources\" (\"ResourceID\" INTEGER NOT NULL, "
+              "\"Description\" VARCHAR(255), PRIMARY KEY (\"ResourceID\"))");
     EXPECT_EQ(sql[1], "CREATE INDEX \"Resources\".\"Descr_ndx\" ON \"Resources\" (\"Description\" COLLATE NOCASE)");
 }
 
@@ -148,7 +150,10 @@ TEST_F(FolderTest, LiveQueryEditsAppendsAndDeletesRows)
     check.Open();
     QStringList rows;
     for (; !check.Eof(); check.Next())
-        rows << QString("%1 %2 %3").arg(check.AsInteger("RecordID")).arg(check.AsString("Description")).arg(check.AsDateTime("StartTime"));
+        rows << QString("%1 %2 %3")
+                    .arg(check.AsInteger("RecordID"))
+                    .arg(check.AsString("Description"))
+                    .arg(check.AsDateTime("StartTime"));
     EXPECT_EQ(rows, QStringList({"2 TWO 45001", "3  45002.5"}));
 }
 

@@ -51,15 +51,9 @@ void WithRaw(const QString& Folder, const QString& Table, Work&& Action)
 
 }  // namespace
 
-TDbBackend FolderBackend()
-{
-    return {"Folder", &MakeFolderStore};
-}
+TDbBackend FolderBackend() { return {"Folder", &MakeFolderStore}; }
 
-TDbBackend AliasBackend()
-{
-    return {"Alias", &MakeAliasStore};
-}
+TDbBackend AliasBackend() { return {"Alias", &MakeAliasStore}; }
 
 QVariant RawScalar(const QString& Folder, const QString& Table, const QString& Sql)
 {

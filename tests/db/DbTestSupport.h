@@ -20,10 +20,7 @@ struct TDbBackend {
     std::unique_ptr<TKaCustomDBDataStore> (*Make)(TComponent* Owner, const QString& Folder, const TClock* Clock);
 };
 
-inline void PrintTo(const TDbBackend& Backend, std::ostream* Out)
-{
-    *Out << Backend.Name;
-}
+inline void PrintTo(const TDbBackend& Backend, std::ostream* Out) { *Out << Backend.Name; }
 
 TDbBackend FolderBackend();
 TDbBackend AliasBackend();

@@ -4,8 +4,8 @@
 
 #include "Component.h"
 #include "KaBDEDS.h"
-#include "KaDBIsamDS.h"
 #include "KaConst.h"
+#include "KaDBIsamDS.h"
 #include "KaException.h"
 #include "Messages.h"
 #include "Session.h"
@@ -38,10 +38,8 @@ class TView : public TKaLinkableControl {
 public:
     using TKaLinkableControl::TKaLinkableControl;
     TKaItemType GetControlType() const override { return itDayView; }
-    void RenderToCanvas(TCanvas*, QRect, TKaRotationAngle, double, TDateTime, int, int, TKaGranularity,
-                        bool) override
-    {
-    }
+    void RenderToCanvas(TCanvas*, QRect, TKaRotationAngle, double, TDateTime, int, int, TKaGranularity, bool) override
+    {}
     void LinkHandler(TObject*, int, const QVariant&) override {}
 };
 
@@ -217,8 +215,8 @@ TEST_P(StoreTest, TheWindowQueryLoadsTheRowsOfThePlainFilter)
     const TDateTime first = Store->TimeRange()->StartTime();
     const TDateTime last = Store->TimeRange()->EndTime();
     Store.reset();
-    const TDateTime moments[] = {first - 400, first - 1, first - 0.01, first, first + 0.5, kToday,
-                                 last - 0.5,  last - 0.01, last,     last + 0.01, last + 2, last + 400};
+    const TDateTime moments[] = {first - 400, first - 1,   first - 0.01, first,       first + 0.5, kToday,
+                                 last - 0.5,  last - 0.01, last,         last + 0.01, last + 2,    last + 400};
     QStringList rows;
     int id = 0;
     for (const TDateTime start : moments)
@@ -236,7 +234,8 @@ TEST_P(StoreTest, TheWindowQueryLoadsTheRowsOfThePlainFilter)
                 }
     RawExec(Folder(), "Events",
             "INSERT INTO Events (RecordID, StartTime, EndTime, ResourceID, RepeatCode, RepeatRangeEnd, SnoozeTime) "
-            "VALUES " + rows.join(", "));
+            "VALUES " +
+                rows.join(", "));
     const QString expected =
         RawScalar(Folder(), "Events",
                   QString("SELECT group_concat(RecordID) FROM (SELECT RecordID FROM Events WHERE ResourceID = 1 AND "
@@ -307,8 +306,8 @@ TEST_P(StoreTest, EachStoreCreatesItsOwnColumnLayout)
         {"Tasks", "Details", FT::ftString, FT::ftMemo, 1024, 0, false, false},
         {"RecordIDS", "ContactID", FT::ftInteger, FT::ftInteger, 0, 0, true, true},
     };
-    const std::map<QString, int> counts{{"Resources", 15}, {"Events", 26}, {"Contacts", 41}, {"Tasks", 20},
-                                        {"RecordIDS", 4}};
+    const std::map<QString, int> counts{
+        {"Resources", 15}, {"Events", 26}, {"Contacts", 41}, {"Tasks", 20}, {"RecordIDS", 4}};
     Store = GetParam().Make(nullptr, Folder(), &Clock);
     const bool folder = std::string(GetParam().Name) == "Folder";
     for (const auto& [table, n] : counts) {
@@ -363,11 +362,11 @@ TEST_P(StoreTest, RowsThatEndAtTheirStartAreSkippedAndAllDayRowsLoadAsTheWholeDa
     Open();
     AddResource("Room");
     Store.reset();
-    const QString insert = "INSERT INTO Events (RecordID, StartTime, EndTime, ResourceID, Description, AllDayEvent, "
-                           "SnoozeTime) VALUES (%1, %2, %3, 1, '%4', %5, 0)";
+    const QString insert =
+        "INSERT INTO Events (RecordID, StartTime, EndTime, ResourceID, Description, AllDayEvent, "
+        "SnoozeTime) VALUES (%1, %2, %3, 1, '%4', %5, 0)";
     RawExec(Folder(), "Events", insert.arg(1).arg(kToday + 0.5).arg(kToday + 0.5).arg("empty").arg(0));
-    RawExec(Folder(), "Events",
-            insert.arg(2).arg(kToday + 10.0 / 24).arg(kToday + 11.0 / 24).arg("all day").arg(1));
+    RawExec(Folder(), "Events", insert.arg(2).arg(kToday + 10.0 / 24).arg(kToday + 11.0 / 24).arg("all day").arg(1));
     Open();
     Store->SetResourceID(1);
     ASSERT_EQ(EventDescriptions(), QStringList({"all day"}));
@@ -506,9 +505,7 @@ TEST_P(StoreTest, TimesThatAreNoNumbersNeverReachTheTables)
         std::function<void(TKaCustomDBDataStore&)> Post;
         const char* Table;
     };
-    const auto refused = [](const std::function<void()>& set) {
-        EXPECT_THROW(set(), EKaInvalidDateTime);
-    };
+    const auto refused = [](const std::function<void()>& set) { EXPECT_THROW(set(), EKaInvalidDateTime); };
     const Case cases[] = {
         {"StartTime",
          [&](TKaResource& r, TKaCustomDBDataStore& s) {
@@ -763,8 +760,8 @@ struct EndingCase {
     TDbBackend Backend;
     TKind Kind;
     int Notifications;
-    bool Sorted;      // the list is in order afterwards
-    bool After;       // the After event was raised
+    bool Sorted;  // the list is in order afterwards
+    bool After;   // the After event was raised
 };
 
 std::string KindName(TKind Kind)
@@ -773,10 +770,7 @@ std::string KindName(TKind Kind)
     return names[static_cast<int>(Kind)];
 }
 
-void PrintTo(const EndingCase& Case, std::ostream* Out)
-{
-    *Out << Case.Backend.Name << "/" << KindName(Case.Kind);
-}
+void PrintTo(const EndingCase& Case, std::ostream* Out) { *Out << Case.Backend.Name << "/" << KindName(Case.Kind); }
 
 class PostEndingTest : public ::testing::TestWithParam<EndingCase> {};
 
@@ -805,9 +799,7 @@ TEST_P(PostEndingTest, EndsAsTheStoreDoes)
         TKaEvent* a = s->AddEvent(store->GetNextID("Events"), kToday + 0.6, kToday + 0.7);
         a->SetDescription("a");
         a->SetStartTime(kToday + 0.1);
-        listed = [s] {
-            return QStringList{s->GetEvent(0)->Description(), s->GetEvent(1)->Description()};
-        };
+        listed = [s] { return QStringList{s->GetEvent(0)->Description(), s->GetEvent(1)->Description()}; };
         break;
     }
     case TKind::Contacts: {
@@ -847,18 +839,10 @@ TEST_P(PostEndingTest, EndsAsTheStoreDoes)
     store->AfterPostTasks = after;
     store->AfterPostResources = after;
     switch (c.Kind) {
-    case TKind::Events:
-        store->PostEvents();
-        break;
-    case TKind::Contacts:
-        store->PostContacts();
-        break;
-    case TKind::Tasks:
-        store->PostTasks();
-        break;
-    case TKind::Resources:
-        store->PostResources();
-        break;
+    case TKind::Events: store->PostEvents(); break;
+    case TKind::Contacts: store->PostContacts(); break;
+    case TKind::Tasks: store->PostTasks(); break;
+    case TKind::Resources: store->PostResources(); break;
     }
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(watcher.Told, c.Notifications);
@@ -872,22 +856,23 @@ TEST_P(PostEndingTest, EndsAsTheStoreDoes)
     store.reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StoresAndKinds, PostEndingTest,
-    ::testing::Values(
-        // The folder store: events sort and notify twice over, every post
-        // notifies and raises its After event.
-        EndingCase{FolderBackend(), TKind::Events, 2, true, true},
-        EndingCase{FolderBackend(), TKind::Contacts, 1, false, true},
-        EndingCase{FolderBackend(), TKind::Tasks, 1, false, true},
-        EndingCase{FolderBackend(), TKind::Resources, 1, true, true},
-        // The aliased store: no After events; contacts and tasks only
-        // clear their mark.
-        EndingCase{AliasBackend(), TKind::Events, 1, true, false},
-        EndingCase{AliasBackend(), TKind::Contacts, 0, false, false},
-        EndingCase{AliasBackend(), TKind::Tasks, 0, false, false},
-        EndingCase{AliasBackend(), TKind::Resources, 1, true, false}),
-    [](const auto& Info) { return std::string(Info.param.Backend.Name) + KindName(Info.param.Kind); });
+INSTANTIATE_TEST_SUITE_P(StoresAndKinds, PostEndingTest,
+                         ::testing::Values(
+                             // The folder store: events sort and notify twice over, every post
+                             // notifies and raises its After event.
+                             EndingCase{FolderBackend(), TKind::Events, 2, true, true},
+                             EndingCase{FolderBackend(), TKind::Contacts, 1, false, true},
+                             EndingCase{FolderBackend(), TKind::Tasks, 1, false, true},
+                             EndingCase{FolderBackend(), TKind::Resources, 1, true, true},
+                             // The aliased store: no After events; contacts and tasks only
+                             // clear their mark.
+                             EndingCase{AliasBackend(), TKind::Events, 1, true, false},
+                             EndingCase{AliasBackend(), TKind::Contacts, 0, false, false},
+                             EndingCase{AliasBackend(), TKind::Tasks, 0, false, false},
+                             EndingCase{AliasBackend(), TKind::Resources, 1, true, false}),
+                         [](const auto& Info) {
+                             return std::string(Info.param.Backend.Name) + KindName(Info.param.Kind);
+                         });
 
 // ---- The aliased store's own start-up
 
@@ -980,7 +965,9 @@ protected:
             r->SetDescription(name);
             Store->PostResources();
             Store->SetResourceByName(name);
-            Store->Resource()->Schedule()->AddEvent(Store->GetNextID("Events"), kToday + 0.4, kToday + 0.5)
+            Store->Resource()
+                ->Schedule()
+                ->AddEvent(Store->GetNextID("Events"), kToday + 0.4, kToday + 0.5)
                 ->SetDescription(QString("event of %1").arg(name));
             Store->Resource()->Contacts()->AddContact(Store->GetNextID("Contacts"))->SetLastName(name);
             Store->Resource()->Tasks()->AddTask(Store->GetNextID("Tasks"))->SetDescription(name);

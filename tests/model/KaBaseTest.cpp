@@ -12,10 +12,7 @@
 
 namespace {
 
-TDateTime At(int h, int n)
-{
-    return EncodeTime(h, n, 0, 0);
-}
+TDateTime At(int h, int n) { return EncodeTime(h, n, 0, 0); }
 
 // A widget that counts its paints, to see invalidation arrive.
 class TPaintCounter : public QWidget {
@@ -121,7 +118,9 @@ TEST(KaCustomControlTest, WheelBecomesOnMouseWheel)
     };
     std::optional<Seen> seen;
     control.OnMouseWheel = [&](TObject* Sender, TShiftState Shift, std::uint16_t Delta, std::uint16_t XPos,
-                               std::uint16_t YPos) { seen = Seen{Sender, Shift, Delta, XPos, YPos}; };
+                               std::uint16_t YPos) {
+        seen = Seen{Sender, Shift, Delta, XPos, YPos};
+    };
 
     struct Case {
         int angle;
@@ -129,9 +128,9 @@ TEST(KaCustomControlTest, WheelBecomesOnMouseWheel)
         std::uint16_t delta;
         TShiftState shift;
     };
-    for (const Case& c : {Case{120, Qt::NoModifier, 120, TShiftState()},
-                          Case{-120, Qt::ControlModifier, 65416, TShiftState(ssCtrl)},
-                          Case{240, Qt::ShiftModifier, 240, TShiftState(ssShift)}}) {
+    for (const Case& c :
+         {Case{120, Qt::NoModifier, 120, TShiftState()}, Case{-120, Qt::ControlModifier, 65416, TShiftState(ssCtrl)},
+          Case{240, Qt::ShiftModifier, 240, TShiftState(ssShift)}}) {
         seen.reset();
         QWheelEvent wheel(QPointF(3, 4), QPointF(103, 204), QPoint(), QPoint(0, c.angle), Qt::NoButton, c.modifiers,
                           Qt::NoScrollPhase, false);
@@ -344,15 +343,13 @@ TEST(KaTimeRangeTest, HoursPushEachOtherOnlyWhenPassed)
         {"begin past end", h_00, h_08, [](TKaTimeRange& r) { r.SetRangeBegin(h_09); }, h_09, h_10, At(9, 0), At(9, 30)},
         {"begin below end", h_00, h_17, [](TKaTimeRange& r) { r.SetRangeBegin(h_09); }, h_09, h_17, At(9, 0),
          At(17, 0)},
-        {"end before begin", h_09, h_17, [](TKaTimeRange& r) { r.SetRangeEnd(h_06); }, h_05, h_06, At(5, 30),
-         At(6, 0)},
-        {"end after begin", h_09, h_17, [](TKaTimeRange& r) { r.SetRangeEnd(h_18); }, h_09, h_18, At(9, 0),
-         At(18, 0)},
+        {"end before begin", h_09, h_17, [](TKaTimeRange& r) { r.SetRangeEnd(h_06); }, h_05, h_06, At(5, 30), At(6, 0)},
+        {"end after begin", h_09, h_17, [](TKaTimeRange& r) { r.SetRangeEnd(h_18); }, h_09, h_18, At(9, 0), At(18, 0)},
         // One past the last hour would leave the hours of the day: clamped.
         {"begin 23 clamps end", h_00, h_08, [](TKaTimeRange& r) { r.SetRangeBegin(h_23); }, h_23, h_23, At(23, 0),
          At(23, 30)},
-        {"end 0 clamps begin", h_05, h_08, [](TKaTimeRange& r) { r.SetRangeEnd(h_00); }, h_00, h_00, At(0, 0) - 30.0 / 1440,
-         At(0, 0)},
+        {"end 0 clamps begin", h_05, h_08, [](TKaTimeRange& r) { r.SetRangeEnd(h_00); }, h_00, h_00,
+         At(0, 0) - 30.0 / 1440, At(0, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,9 +12,9 @@ namespace {
 
 TEST(KaConstTest, PhoneLabels)
 {
-    const char* expected[] = {"Assistant", "Callback", "Car",   "Company", "Home",    "Home Fax",
-                              "ISDN",      "Mobile",   "Other", "Other Fax", "Pager", "Primary",
-                              "Radio",     "Telex",    "TTY/TDD", "Work",  "Work Fax"};
+    const char* expected[] = {"Assistant", "Callback", "Car",     "Company",   "Home",    "Home Fax",
+                              "ISDN",      "Mobile",   "Other",   "Other Fax", "Pager",   "Primary",
+                              "Radio",     "Telex",    "TTY/TDD", "Work",      "Work Fax"};
     for (int type = 0; type < KaPhoneTypeCount; ++type)
         EXPECT_EQ(PhoneLabel(type), expected[type]) << type;
     EXPECT_EQ(PhoneLabel(17), "");
@@ -32,8 +32,8 @@ TEST(KaConstTest, ContactCategoryLabels)
 
 TEST(KaConstTest, RecurrenceAndAdvanceCaptionsInDialogOrder)
 {
-    const char* codes[] = {"None",          "Daily",         "Weekly",         "Monthly By Day",
-                           "Monthly By Date", "Yearly By Day", "Yearly By Date", "Custom"};
+    const char* codes[] = {"None",          "Daily",          "Weekly", "Monthly By Day", "Monthly By Date",
+                           "Yearly By Day", "Yearly By Date", "Custom"};
     for (int code = 0; code < 8; ++code)
         EXPECT_EQ(RepeatCodeCaption(code), codes[code]) << code;
     EXPECT_EQ(RepeatCodeCaption(8), "");
@@ -83,10 +83,10 @@ TEST(KaExceptionTest, FixedMessages)
 TEST(KaExceptionTest, MessageCarryingClassesDeriveFromTheRoot)
 {
     const std::function<void()> raisers[] = {
-        [] { throw EKaCanvasError("m"); },        [] { throw EKaPrintFormatError("m"); },
-        [] { throw EKaPrintPreviewError("m"); },  [] { throw EKaDateException("m"); },
-        [] { throw EKaContactEditError("m"); },   [] { throw EKaDateEditError("m"); },
-        [] { throw EKaCalendarError("m"); },      [] { throw EKaPrintFormatEditorError("m"); },
+        [] { throw EKaCanvasError("m"); },       [] { throw EKaPrintFormatError("m"); },
+        [] { throw EKaPrintPreviewError("m"); }, [] { throw EKaDateException("m"); },
+        [] { throw EKaContactEditError("m"); },  [] { throw EKaDateEditError("m"); },
+        [] { throw EKaCalendarError("m"); },     [] { throw EKaPrintFormatEditorError("m"); },
     };
     for (const auto& raise : raisers) {
         try {
@@ -98,9 +98,6 @@ TEST(KaExceptionTest, MessageCarryingClassesDeriveFromTheRoot)
     }
 }
 
-TEST(KaExceptionTest, ListIndexError)
-{
-    EXPECT_EQ(EListError(7).Message(), "List index out of bounds (7)");
-}
+TEST(KaExceptionTest, ListIndexError) { EXPECT_EQ(EListError(7).Message(), "List index out of bounds (7)"); }
 
 }  // namespace

@@ -16,15 +16,9 @@
 
 namespace {
 
-TDateTime Date(int y, int m, int d)
-{
-    return EncodeDate(y, m, d);
-}
+TDateTime Date(int y, int m, int d) { return EncodeDate(y, m, d); }
 
-TDateTime At(int y, int m, int d, int h, int n)
-{
-    return EncodeDate(y, m, d) + EncodeTime(h, n, 0, 0);
-}
+TDateTime At(int y, int m, int d, int h, int n) { return EncodeDate(y, m, d) + EncodeTime(h, n, 0, 0); }
 
 // Every record's ItemIndex equals its position.
 template <typename List, typename Get>
@@ -590,8 +584,9 @@ TEST_F(KaDataTest, FindContactByNameIsAPrefixSearchOnTheLastName)
         bool caseInsensitive;
         int expected;  // index, or -1 for none
     };
-    for (const Case& c : {Case{"Sm", true, 1}, Case{"Sm", false, 2}, Case{"SMY", true, 2}, Case{"smy", false, -1},
-                          Case{"", false, 0}, Case{"Leer", true, -1}, Case{"lee", true, 4}, Case{"Smithers", true, -1}}) {
+    for (const Case& c :
+         {Case{"Sm", true, 1}, Case{"Sm", false, 2}, Case{"SMY", true, 2}, Case{"smy", false, -1}, Case{"", false, 0},
+          Case{"Leer", true, -1}, Case{"lee", true, 4}, Case{"Smithers", true, -1}}) {
         SCOPED_TRACE(std::string(c.text) + (c.caseInsensitive ? " ci" : " cs"));
         TKaContact* found = Contacts->FindContactByName(c.text, c.caseInsensitive);
         EXPECT_EQ(found, c.expected < 0 ? nullptr : Contacts->GetContact(c.expected));

@@ -11,15 +11,9 @@ namespace {
 
 constexpr TDateTime Minute = 1.0 / 1440.0;
 
-TDateTime Date(int y, int m, int d)
-{
-    return EncodeDate(y, m, d);
-}
+TDateTime Date(int y, int m, int d) { return EncodeDate(y, m, d); }
 
-TDateTime At(int h, int n)
-{
-    return EncodeTime(h, n, 0, 0);
-}
+TDateTime At(int h, int n) { return EncodeTime(h, n, 0, 0); }
 
 // ---- Calendar
 
@@ -29,8 +23,16 @@ TEST(KaMiscCalendar, LeapYearsFollowTheLibraryRule)
         int year;
         bool leap;
     };
-    for (const Case c : {Case{1900, false}, {2000, true}, {2023, false}, {2024, true}, {2100, false}, {2400, true},
-                         {4000, false}, {8000, false}, {12000, false}, {4004, true}}) {
+    for (const Case c : {Case{1900, false},
+                         {2000, true},
+                         {2023, false},
+                         {2024, true},
+                         {2100, false},
+                         {2400, true},
+                         {4000, false},
+                         {8000, false},
+                         {12000, false},
+                         {4004, true}}) {
         SCOPED_TRACE(c.year);
         EXPECT_EQ(KaMisc::IsLeapYear(c.year), c.leap);
     }
@@ -41,8 +43,18 @@ TEST(KaMiscCalendar, DaysInMonth)
     struct Case {
         int year, month, days;
     };
-    for (const Case c : {Case{2024, 2, 29}, {2023, 2, 28}, {4000, 2, 28}, {2023, 13, 0}, {2023, 0, 0}, {2023, 1, 31},
-                         {2023, 4, 30}, {2023, 6, 30}, {2023, 9, 30}, {2023, 11, 30}, {2023, 12, 31}, {100, 3, 31}}) {
+    for (const Case c : {Case{2024, 2, 29},
+                         {2023, 2, 28},
+                         {4000, 2, 28},
+                         {2023, 13, 0},
+                         {2023, 0, 0},
+                         {2023, 1, 31},
+                         {2023, 4, 30},
+                         {2023, 6, 30},
+                         {2023, 9, 30},
+                         {2023, 11, 30},
+                         {2023, 12, 31},
+                         {100, 3, 31}}) {
         SCOPED_TRACE(QString("%1-%2").arg(c.year).arg(c.month).toStdString());
         EXPECT_EQ(DaysInMonth(c.year, c.month), c.days);
     }
@@ -145,10 +157,16 @@ TEST(KaMiscSlots, SlotTable)
         int minutes;
         int perHour;
     };
-    for (const Case c : {Case{gr05Min, 5, 12}, {gr06Min, 6, 10}, {gr10Min, 10, 6}, {gr15Min, 15, 4}, {gr20Min, 20, 3},
-                         {gr30Min, 30, 2}, {gr60Min, 60, 1},
+    for (const Case c : {Case{gr05Min, 5, 12},
+                         {gr06Min, 6, 10},
+                         {gr10Min, 10, 6},
+                         {gr15Min, 15, 4},
+                         {gr20Min, 20, 3},
+                         {gr30Min, 30, 2},
+                         {gr60Min, 60, 1},
                          // Out of the table: 30 minutes.
-                         {static_cast<TKaGranularity>(7), 30, 2}, {static_cast<TKaGranularity>(-1), 30, 2}}) {
+                         {static_cast<TKaGranularity>(7), 30, 2},
+                         {static_cast<TKaGranularity>(-1), 30, 2}}) {
         SCOPED_TRACE(int(c.g));
         EXPECT_EQ(SlotMinutes(c.g), c.minutes);
         EXPECT_EQ(SlotsPerHour(c.g), c.perHour);
@@ -225,8 +243,15 @@ TEST(KaMiscText, StripString)
         const char* in;
         const char* out;
     };
-    for (const Case c : {Case{"  (Ann)  ", "Ann"}, {"--", ""}, {"", ""}, {"Ann", "Ann"}, {", Lee ", "Lee"},
-                         {"#12 Main St.", "12 Main St"}, {" a ", "a"}, {"\t9\n", "9"}, {"\xc3\xa9t\xc3\xa9", "t"}}) {
+    for (const Case c : {Case{"  (Ann)  ", "Ann"},
+                         {"--", ""},
+                         {"", ""},
+                         {"Ann", "Ann"},
+                         {", Lee ", "Lee"},
+                         {"#12 Main St.", "12 Main St"},
+                         {" a ", "a"},
+                         {"\t9\n", "9"},
+                         {"\xc3\xa9t\xc3\xa9", "t"}}) {
         SCOPED_TRACE(c.in);
         QString text = QString::fromUtf8(c.in);
         StripString(text);
@@ -235,10 +260,7 @@ TEST(KaMiscText, StripString)
 }
 
 // Every character 10 pixels wide.
-int TenPixels(const QString& s)
-{
-    return int(s.size()) * 10;
-}
+int TenPixels(const QString& s) { return int(s.size()) * 10; }
 
 TEST(KaMiscText, DisplayStringCutsWithDots)
 {
@@ -248,9 +270,9 @@ TEST(KaMiscText, DisplayStringCutsWithDots)
         const char* expected;
     };
     for (const Case c : {
-             Case{"Meeting", 3, 70, "Meeting"},      // fits exactly: unchanged, no dots
+             Case{"Meeting", 3, 70, "Meeting"},  // fits exactly: unchanged, no dots
              {"Meeting", 3, 200, "Meeting"},
-             {"Meeting room", 3, 70, "Meet..."},      // cut to 70 - 30 pixels, then the dots
+             {"Meeting room", 3, 70, "Meet..."},  // cut to 70 - 30 pixels, then the dots
              {"Meeting room", 3, 75, "Meet..."},
              {"Meeting room", 6, 70, "Meetin."},      // MinChars keeps 6: one dot goes again
              {"Meeting room", 8, 70, "Meeting "},     // 8 kept, all three dots dropped
@@ -258,8 +280,7 @@ TEST(KaMiscText, DisplayStringCutsWithDots)
              {"Meeting room", 0, 20, ".."},
              {"Meeting room", -5, 30, "..."},
          }) {
-        SCOPED_TRACE(std::string(c.text) + " min " + std::to_string(c.minChars) + " max " +
-                     std::to_string(c.maxWidth));
+        SCOPED_TRACE(std::string(c.text) + " min " + std::to_string(c.minChars) + " max " + std::to_string(c.maxWidth));
         EXPECT_EQ(GetDisplayString(TenPixels, c.text, c.minChars, c.maxWidth), QString(c.expected));
     }
 }
@@ -306,8 +327,13 @@ TEST(KaMiscText, RectanglesAndIntegers)
         QPoint p;
         bool inside;
     };
-    for (const Case c : {Case{{10, 20}, true}, {{40, 60}, true}, {{25, 40}, true}, {{9, 30}, false}, {{41, 30}, false},
-                         {{20, 19}, false}, {{20, 61}, false}}) {
+    for (const Case c : {Case{{10, 20}, true},
+                         {{40, 60}, true},
+                         {{25, 40}, true},
+                         {{9, 30}, false},
+                         {{41, 30}, false},
+                         {{20, 19}, false},
+                         {{20, 61}, false}}) {
         SCOPED_TRACE(std::to_string(c.p.x()) + "," + std::to_string(c.p.y()));
         EXPECT_EQ(PointInRect(c.p, r), c.inside);
     }
@@ -358,9 +384,15 @@ TEST(KaMiscContacts, ParseName)
         const char* last;
         const char* first;
     };
-    for (const Case c : {Case{"Lee, Ann", "Lee", "Ann"}, {"Ann Lee", "Lee", "Ann"}, {"Mary Ann Lee", "Lee", "Mary Ann"},
-                         {"Lee", "Lee", ""}, {"  Lee  ", "Lee", ""}, {"Lee,Ann", "Lee", "Ann"},
-                         {"van Dyke, Jo Ann", "van Dyke", "Jo Ann"}, {"", "", ""}, {"(Ann Lee)", "Lee", "Ann"}}) {
+    for (const Case c : {Case{"Lee, Ann", "Lee", "Ann"},
+                         {"Ann Lee", "Lee", "Ann"},
+                         {"Mary Ann Lee", "Lee", "Mary Ann"},
+                         {"Lee", "Lee", ""},
+                         {"  Lee  ", "Lee", ""},
+                         {"Lee,Ann", "Lee", "Ann"},
+                         {"van Dyke, Jo Ann", "van Dyke", "Jo Ann"},
+                         {"", "", ""},
+                         {"(Ann Lee)", "Lee", "Ann"}}) {
         SCOPED_TRACE(c.text);
         TKaContact contact;
         contact.SetLastName("old");
@@ -398,7 +430,7 @@ TEST(KaMiscContacts, ParseCityStateZip)
              {"Springfield IL", "old", "Springfield IL", "old"},
              {"Springfield, IL 62704-1234", "Springfield", "IL", "62704-1234"},
              {"Springfield, IL ", "Springfield", "IL", "old"},  // stripped first: no trailing space
-             {"London, W1A 1AA", "London", "W1A", "1AA"},      // any last word that starts with a digit
+             {"London, W1A 1AA", "London", "W1A", "1AA"},       // any last word that starts with a digit
              {"  ", "old", "", "old"},
          }) {
         SCOPED_TRACE(c.text);

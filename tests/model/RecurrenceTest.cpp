@@ -10,20 +10,11 @@
 
 namespace {
 
-TDateTime Date(int y, int m, int d)
-{
-    return EncodeDate(y, m, d);
-}
+TDateTime Date(int y, int m, int d) { return EncodeDate(y, m, d); }
 
-TDateTime At(int y, int m, int d, int h, int n)
-{
-    return EncodeDate(y, m, d) + EncodeTime(h, n, 0, 0);
-}
+TDateTime At(int y, int m, int d, int h, int n) { return EncodeDate(y, m, d) + EncodeTime(h, n, 0, 0); }
 
-std::string Show(TDateTime t)
-{
-    return FormatDateTime("yyyy-mm-dd hh:nn", t).toStdString();
-}
+std::string Show(TDateTime t) { return FormatDateTime("yyyy-mm-dd hh:nn", t).toStdString(); }
 
 struct TDayCase {
     TDateTime day;
@@ -66,8 +57,8 @@ TEST(RecurrenceTest, RulesTable)
          {{Date(2024, 3, 5), true}, {Date(2024, 3, 6), false}}},
         {"monthly by day from Monday 7 Aug 2023",
          {At(2023, 8, 7, 9, 0), Date(2024, 12, 31), rcMonthlyByDay, 0},
-         {{Date(2023, 9, 11), true},   // Monday, day 11: week 1
-          {Date(2023, 9, 4), false},   // Monday, day 4: week 0
+         {{Date(2023, 9, 11), true},  // Monday, day 11: week 1
+          {Date(2023, 9, 4), false},  // Monday, day 4: week 0
           {Date(2023, 9, 18), false},
           {Date(2023, 10, 9), true},
           {Date(2023, 10, 2), false},
@@ -76,12 +67,15 @@ TEST(RecurrenceTest, RulesTable)
           {Date(2024, 1, 8), true}}},
         {"monthly by day: day 13 and day 7 share week 1",
          {At(2024, 3, 13, 9, 0), Date(2024, 12, 31), rcMonthlyByDay, 0},  // Wednesday 13
-         {{Date(2024, 8, 7), true},  // Wednesday 7
+         {{Date(2024, 8, 7), true},                                       // Wednesday 7
           {Date(2024, 4, 10), true},
           {Date(2024, 4, 17), false}}},
         {"monthly by date on the 31st",
          {At(2024, 1, 31, 9, 0), Date(2024, 12, 31), rcMonthlyByDate, 0},
-         {{Date(2024, 2, 29), false}, {Date(2024, 3, 31), true}, {Date(2024, 4, 30), false}, {Date(2024, 5, 31), true}}},
+         {{Date(2024, 2, 29), false},
+          {Date(2024, 3, 31), true},
+          {Date(2024, 4, 30), false},
+          {Date(2024, 5, 31), true}}},
         {"yearly by day on 31 January",
          {At(2024, 1, 31, 9, 0), Date(2030, 1, 1), rcYearlyByDay, 0},
          {{Date(2025, 1, 31), true}, {Date(2024, 2, 1), false}, {Date(2024, 2, 29), false}, {Date(2026, 1, 31), true}}},
@@ -150,8 +144,8 @@ protected:
     TKaResources Resources{nullptr, &Clock};
     TKaSchedule* Schedule = Resources.AddResource(1)->Schedule();
 
-    TKaEvent* Add(const QString& description, TDateTime start, TDateTime end, int code = rcNone,
-                  TDateTime rangeEnd = 0, int interval = 0)
+    TKaEvent* Add(const QString& description, TDateTime start, TDateTime end, int code = rcNone, TDateTime rangeEnd = 0,
+                  int interval = 0)
     {
         TKaEvent* event = Schedule->AddEvent(0, start, end);
         event->SetLoading(true);

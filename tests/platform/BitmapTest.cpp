@@ -110,13 +110,13 @@ TEST_P(BitmapDraw, LeavesOutTheTransparentColour)
     EXPECT_EQ(PixelColor(image, 10 + 4 * scale, 10 + 4 * scale), clWhite) << "nothing beyond the bitmap";
 }
 
-INSTANTIATE_TEST_SUITE_P(Bitmap, BitmapDraw, ::testing::Values(
-    DrawCase{"Opaque", false, clNone, false, clRed, clBlue},
-    DrawCase{"TransparentAuto", true, clNone, false, clWhite, clBlue},
-    DrawCase{"TransparentFixed", true, clBlue, false, clRed, clWhite},
-    DrawCase{"StretchedOpaque", false, clNone, true, clRed, clBlue},
-    DrawCase{"StretchedTransparent", true, clNone, true, clWhite, clBlue}),
-    [](const ::testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bitmap, BitmapDraw,
+                         ::testing::Values(DrawCase{"Opaque", false, clNone, false, clRed, clBlue},
+                                           DrawCase{"TransparentAuto", true, clNone, false, clWhite, clBlue},
+                                           DrawCase{"TransparentFixed", true, clBlue, false, clRed, clWhite},
+                                           DrawCase{"StretchedOpaque", false, clNone, true, clRed, clBlue},
+                                           DrawCase{"StretchedTransparent", true, clNone, true, clWhite, clBlue}),
+                         [](const ::testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
 
 TEST(Bitmap, SavesAndLoadsFiles)
 {

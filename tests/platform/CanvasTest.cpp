@@ -184,11 +184,12 @@ TEST_P(CanvasPenStyle, DrawsTheOldDashLengths)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CanvasLines, CanvasPenStyle, ::testing::Values(
-    PenStyleCase{psSolid, 1, 24}, PenStyleCase{psSolid, 0, 24}, PenStyleCase{psInsideFrame, 1, 24},
-    PenStyleCase{psDash, 1, 18}, PenStyleCase{psDot, 1, 12}, PenStyleCase{psDashDot, 1, 12},
-    PenStyleCase{psDashDotDot, 1, 15}, PenStyleCase{psClear, 1, 0}, PenStyleCase{psDash, 2, 24},
-    PenStyleCase{psDot, 3, 24}));
+INSTANTIATE_TEST_SUITE_P(CanvasLines, CanvasPenStyle,
+                         ::testing::Values(PenStyleCase{psSolid, 1, 24}, PenStyleCase{psSolid, 0, 24},
+                                           PenStyleCase{psInsideFrame, 1, 24}, PenStyleCase{psDash, 1, 18},
+                                           PenStyleCase{psDot, 1, 12}, PenStyleCase{psDashDot, 1, 12},
+                                           PenStyleCase{psDashDotDot, 1, 15}, PenStyleCase{psClear, 1, 0},
+                                           PenStyleCase{psDash, 2, 24}, PenStyleCase{psDot, 3, 24}));
 
 struct HatchCase {
     TBrushStyle style;
@@ -265,14 +266,18 @@ TEST_P(CanvasHatch, DrawsLinesOverTheBackground)
     EXPECT_TRUE(found);
 }
 
-INSTANTIATE_TEST_SUITE_P(CanvasBrush, CanvasHatch, ::testing::Combine(::testing::Values(
-    HatchCase{bsHorizontal, "Horizontal", Row, nullptr}, HatchCase{bsVertical, "Vertical", Column, nullptr},
-    HatchCase{bsFDiagonal, "FDiagonal", Falling, nullptr}, HatchCase{bsBDiagonal, "BDiagonal", Rising, nullptr},
-    HatchCase{bsCross, "Cross", Row, Column}, HatchCase{bsDiagCross, "DiagCross", Falling, Rising}),
-    ::testing::Bool()),
-    [](const ::testing::TestParamInfo<std::tuple<HatchCase, bool>>& info) {
-        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Vector" : "Raster");
-    });
+INSTANTIATE_TEST_SUITE_P(CanvasBrush, CanvasHatch,
+                         ::testing::Combine(::testing::Values(HatchCase{bsHorizontal, "Horizontal", Row, nullptr},
+                                                              HatchCase{bsVertical, "Vertical", Column, nullptr},
+                                                              HatchCase{bsFDiagonal, "FDiagonal", Falling, nullptr},
+                                                              HatchCase{bsBDiagonal, "BDiagonal", Rising, nullptr},
+                                                              HatchCase{bsCross, "Cross", Row, Column},
+                                                              HatchCase{bsDiagCross, "DiagCross", Falling, Rising}),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<HatchCase, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "Vector" : "Raster");
+                         });
 
 TEST(CanvasClip, ClipRectIsTheDeviceWhenNothingClips)
 {

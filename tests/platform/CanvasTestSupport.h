@@ -30,10 +30,7 @@ inline bool IsInk(const QImage& image, int x, int y)
 }
 
 // Dark enough to be the body of a black glyph rather than a faint edge.
-inline bool IsDark(const QImage& image, int x, int y)
-{
-    return qGray(image.pixel(x, y)) < 128;
-}
+inline bool IsDark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
 
 // The smallest rectangle around every pixel the predicate picks; empty when none.
 template <typename Pick>

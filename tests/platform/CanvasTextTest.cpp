@@ -195,19 +195,20 @@ TEST_P(CanvasTurnedText, CellTurnsAboutTheAnchor)
     EXPECT_GT(upright ? glyphs.width() : glyphs.height(), extent.width() * 3 / 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(CanvasFont, CanvasTurnedText, ::testing::Values(
-    TurnCase{0, [](QPoint a, int w, int h) { return QRect(a.x(), a.y(), w, h); },
-             [](QPoint a, int w) { return a + QPoint(w, 0); }},
-    TurnCase{900, [](QPoint a, int w, int h) { return QRect(a.x(), a.y() - w, h, w); },
-             [](QPoint a, int w) { return a + QPoint(0, -w); }},
-    TurnCase{1800, [](QPoint a, int w, int h) { return QRect(a.x() - w, a.y() - h, w, h); },
-             [](QPoint a, int w) { return a + QPoint(-w, 0); }},
-    TurnCase{2700, [](QPoint a, int w, int h) { return QRect(a.x() - h, a.y(), h, w); },
-             [](QPoint a, int w) { return a + QPoint(0, w); }},
-    TurnCase{-900, [](QPoint a, int w, int h) { return QRect(a.x() - h, a.y(), h, w); },
-             [](QPoint a, int w) { return a + QPoint(0, w); }},
-    TurnCase{4500, [](QPoint a, int w, int h) { return QRect(a.x(), a.y() - w, h, w); },
-             [](QPoint a, int w) { return a + QPoint(0, -w); }}));
+INSTANTIATE_TEST_SUITE_P(
+    CanvasFont, CanvasTurnedText,
+    ::testing::Values(TurnCase{0, [](QPoint a, int w, int h) { return QRect(a.x(), a.y(), w, h); },
+                               [](QPoint a, int w) { return a + QPoint(w, 0); }},
+                      TurnCase{900, [](QPoint a, int w, int h) { return QRect(a.x(), a.y() - w, h, w); },
+                               [](QPoint a, int w) { return a + QPoint(0, -w); }},
+                      TurnCase{1800, [](QPoint a, int w, int h) { return QRect(a.x() - w, a.y() - h, w, h); },
+                               [](QPoint a, int w) { return a + QPoint(-w, 0); }},
+                      TurnCase{2700, [](QPoint a, int w, int h) { return QRect(a.x() - h, a.y(), h, w); },
+                               [](QPoint a, int w) { return a + QPoint(0, w); }},
+                      TurnCase{-900, [](QPoint a, int w, int h) { return QRect(a.x() - h, a.y(), h, w); },
+                               [](QPoint a, int w) { return a + QPoint(0, w); }},
+                      TurnCase{4500, [](QPoint a, int w, int h) { return QRect(a.x(), a.y() - w, h, w); },
+                               [](QPoint a, int w) { return a + QPoint(0, -w); }}));
 
 TEST_F(CanvasText, TextOutAngleLeavesTheFontAsItWas)
 {

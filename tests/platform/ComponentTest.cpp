@@ -10,8 +10,7 @@ namespace {
 // Records its life into a shared journal.
 class TJournalComponent : public TComponent {
 public:
-    TJournalComponent(TComponent* AOwner, QString name, QStringList& journal)
-        : TComponent(AOwner), FJournal(journal)
+    TJournalComponent(TComponent* AOwner, QString name, QStringList& journal) : TComponent(AOwner), FJournal(journal)
     {
         SetName(std::move(name));
         FJournal << "create " + Name() + (IsLoading() ? " loading" : "");
@@ -126,10 +125,7 @@ protected:
         auto* b = new TJournalComponent(this, "B", FJournal);
         FJournal << "set " + a->Name() << "set " + b->Name();
     }
-    void FormCreate() override
-    {
-        FJournal << QString("form create, A loading=%1").arg(Components(0)->IsLoading());
-    }
+    void FormCreate() override { FJournal << QString("form create, A loading=%1").arg(Components(0)->IsLoading()); }
 
 private:
     QStringList& FJournal;
@@ -140,8 +136,8 @@ TEST(FormTest, StartUpCreatesSetsLoadsThenRunsTheCreationHandler)
     QStringList journal;
     auto form = CreateForm<TJournalForm>(journal);
     form->OnCreate = [&](TObject*) { journal << "never: set after start-up"; };
-    EXPECT_EQ(journal, (QStringList{"create A loading", "create B loading", "set A", "set B", "loaded A",
-                                    "loaded B", "form create, A loading=0"}));
+    EXPECT_EQ(journal, (QStringList{"create A loading", "create B loading", "set A", "set B", "loaded A", "loaded B",
+                                    "form create, A loading=0"}));
     EXPECT_FALSE(form->IsLoading());
     form->Initialize();  // a second call does nothing
     EXPECT_EQ(journal.size(), 7);

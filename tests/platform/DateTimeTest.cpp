@@ -67,8 +67,8 @@ TEST(DateTimeEncode, KnownValuesRoundTrip)
         {9999, 12, 31, 23, 59, 59, 999, 2958465 + 86399999 / 86400000.0},
     };
     for (const TCalendarCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.Year << '-' << c.Month << '-' << c.Day << ' ' << c.Hour << ':'
-                                        << c.Min << ':' << c.Sec << '.' << c.MSec);
+        SCOPED_TRACE(testing::Message() << c.Year << '-' << c.Month << '-' << c.Day << ' ' << c.Hour << ':' << c.Min
+                                        << ':' << c.Sec << '.' << c.MSec);
         EXPECT_DOUBLE_EQ(EncodeDateTime(c.Year, c.Month, c.Day, c.Hour, c.Min, c.Sec, c.MSec), c.Value);
         ExpectDecodes(c.Value, c.Year, c.Month, c.Day, c.Hour, c.Min, c.Sec, c.MSec);
     }
@@ -79,8 +79,8 @@ TEST(DateTimeEncode, KnownValuesRoundTrip)
 TEST(DateTimeEncode, EveryMillisecondOfADayRoundTrips)
 {
     for (int msec = 0; msec < 86400000; msec += 997) {
-        const TDateTime value = EncodeDate(2026, 12, 15) + EncodeTime(msec / 3600000, msec / 60000 % 60,
-                                                                      msec / 1000 % 60, msec % 1000);
+        const TDateTime value =
+            EncodeDate(2026, 12, 15) + EncodeTime(msec / 3600000, msec / 60000 % 60, msec / 1000 % 60, msec % 1000);
         int h, n, s, z;
         DecodeTime(value, h, n, s, z);
         ASSERT_EQ(((h * 60 + n) * 60 + s) * 1000 + z, msec);
@@ -150,12 +150,12 @@ TEST(DateTimeDecode, ValuesOutsideTheCalendarDecodeAsZero)
 
 TEST(DateTimeCalendar, DayOfWeekCountsFromSunday)
 {
-    EXPECT_EQ(DayOfWeek(0), 7);                       // Saturday, 30 December 1899
-    EXPECT_EQ(DayOfWeek(2), 2);                       // Monday, 1 January 1900
-    EXPECT_EQ(DayOfWeek(-1.25), 6);                   // Friday
+    EXPECT_EQ(DayOfWeek(0), 7);                         // Saturday, 30 December 1899
+    EXPECT_EQ(DayOfWeek(2), 2);                         // Monday, 1 January 1900
+    EXPECT_EQ(DayOfWeek(-1.25), 6);                     // Friday
     EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 13)), 1);  // Sunday
-    EXPECT_EQ(DayOfWeek(Afternoon), 3);               // Tuesday
-    EXPECT_EQ(DayOfWeek(EncodeDate(1, 1, 1)), 2);     // Monday
+    EXPECT_EQ(DayOfWeek(Afternoon), 3);                 // Tuesday
+    EXPECT_EQ(DayOfWeek(EncodeDate(1, 1, 1)), 2);       // Monday
 }
 
 TEST(DateTimeCalendar, DateOfAndTimeOfSplitTheValue)
@@ -230,10 +230,7 @@ TEST(DateTimeQt, RandomValuesRoundTripToTheMillisecond)
 namespace {
 
 // Code under test reads the time only through the clock it is given.
-TDateTime MinutesFromNow(const TClock& Clock, int Minutes)
-{
-    return Clock.Now() + Minutes / 1440.0;
-}
+TDateTime MinutesFromNow(const TClock& Clock, int Minutes) { return Clock.Now() + Minutes / 1440.0; }
 
 }  // namespace
 

@@ -18,10 +18,12 @@ TEST_P(FontMulDiv, RoundsHalvesAwayFromZero)
     EXPECT_EQ(MulDiv(m.a, m.b, m.c), m.expected) << m.a << "*" << m.b << "/" << m.c;
 }
 
-INSTANTIATE_TEST_SUITE_P(Font, FontMulDiv, ::testing::Values(
-    MulDivCase{8, 96, 72, 11}, MulDivCase{-11, 72, 96, -8}, MulDivCase{3, 1, 2, 2}, MulDivCase{-3, 1, 2, -2},
-    MulDivCase{3, -1, 2, -2}, MulDivCase{5, 1, 4, 1}, MulDivCase{10, 1200, 72, 167},
-    MulDivCase{2000000000, 3, 4, 1500000000}, MulDivCase{7, 0, 3, 0}, MulDivCase{7, 3, 0, -1}));
+INSTANTIATE_TEST_SUITE_P(Font, FontMulDiv,
+                         ::testing::Values(MulDivCase{8, 96, 72, 11}, MulDivCase{-11, 72, 96, -8},
+                                           MulDivCase{3, 1, 2, 2}, MulDivCase{-3, 1, 2, -2}, MulDivCase{3, -1, 2, -2},
+                                           MulDivCase{5, 1, 4, 1}, MulDivCase{10, 1200, 72, 167},
+                                           MulDivCase{2000000000, 3, 4, 1500000000}, MulDivCase{7, 0, 3, 0},
+                                           MulDivCase{7, 3, 0, -1}));
 
 struct SizeCase {
     int ppi, size, height;
@@ -39,9 +41,10 @@ TEST_P(FontSize, ConvertsPointsToCharacterHeight)
     EXPECT_EQ(font.Size(), GetParam().size);
 }
 
-INSTANTIATE_TEST_SUITE_P(Font, FontSize, ::testing::Values(
-    SizeCase{96, 8, -11}, SizeCase{96, 9, -12}, SizeCase{96, 10, -13}, SizeCase{96, 12, -16},
-    SizeCase{120, 8, -13}, SizeCase{72, 10, -10}, SizeCase{600, 10, -83}, SizeCase{1200, 10, -167}));
+INSTANTIATE_TEST_SUITE_P(Font, FontSize,
+                         ::testing::Values(SizeCase{96, 8, -11}, SizeCase{96, 9, -12}, SizeCase{96, 10, -13},
+                                           SizeCase{96, 12, -16}, SizeCase{120, 8, -13}, SizeCase{72, 10, -10},
+                                           SizeCase{600, 10, -83}, SizeCase{1200, 10, -167}));
 
 TEST(FontSize, PositiveHeightGivesNegativeSize)
 {

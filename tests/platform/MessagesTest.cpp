@@ -33,10 +33,7 @@ private:
     QStringList& FJournal;
 };
 
-void DeliverPosted()
-{
-    QCoreApplication::sendPostedEvents();
-}
+void DeliverPosted() { QCoreApplication::sendPostedEvents(); }
 
 TEST(MessagesTest, PostedMessageArrivesOnlyAfterThePosterReturned)
 {

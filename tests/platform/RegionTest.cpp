@@ -24,8 +24,8 @@ void ExpectPoints(const TRegion& region, const std::vector<PointCase>& points)
 TEST(Region, RectangleIsRightAndBottomExclusive)
 {
     const TRegion region = TRegion::FromRect(10, 20, 30, 25);
-    ExpectPoints(region, {{10, 20, true}, {29, 24, true}, {30, 24, false}, {29, 25, false}, {9, 20, false},
-                          {10, 19, false}});
+    ExpectPoints(region,
+                 {{10, 20, true}, {29, 24, true}, {30, 24, false}, {29, 25, false}, {9, 20, false}, {10, 19, false}});
     EXPECT_EQ(region.BoundingBox(), Rect(10, 20, 30, 25));
     EXPECT_FALSE(region.IsEmpty());
 }

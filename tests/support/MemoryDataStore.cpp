@@ -45,20 +45,11 @@ void TMemoryDataStore::PostEvents()
     NotifyDependents();
 }
 
-void TMemoryDataStore::PostContacts()
-{
-    Journal << "PostContacts";
-}
+void TMemoryDataStore::PostContacts() { Journal << "PostContacts"; }
 
-void TMemoryDataStore::PostTasks()
-{
-    Journal << "PostTasks";
-}
+void TMemoryDataStore::PostTasks() { Journal << "PostTasks"; }
 
-void TMemoryDataStore::PostResources()
-{
-    Journal << "PostResources";
-}
+void TMemoryDataStore::PostResources() { Journal << "PostResources"; }
 
 TKaResource* TMemoryDataStore::AddResource(int ResourceID, const QString& Description, bool MakeCurrent)
 {

@@ -9,15 +9,9 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& value, std::ostream* os)
-{
-    *os << '"' << value.toStdString() << '"';
-}
+inline void PrintTo(const QString& value, std::ostream* os) { *os << '"' << value.toStdString() << '"'; }
 
-inline void PrintTo(const QByteArray& value, std::ostream* os)
-{
-    *os << '"' << value.toStdString() << '"';
-}
+inline void PrintTo(const QByteArray& value, std::ostream* os) { *os << '"' << value.toStdString() << '"'; }
 
 inline void PrintTo(const QStringList& value, std::ostream* os)
 {
@@ -32,7 +26,4 @@ inline void PrintTo(const QRect& r, std::ostream* os)
     *os << "QRect(" << r.left() << ',' << r.top() << ' ' << r.width() << 'x' << r.height() << ')';
 }
 
-inline void PrintTo(const QPoint& p, std::ostream* os)
-{
-    *os << "QPoint(" << p.x() << ',' << p.y() << ')';
-}
+inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "QPoint(" << p.x() << ',' << p.y() << ')'; }

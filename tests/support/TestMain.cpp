@@ -30,15 +30,9 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libgst\n";
 }
 
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=1:print_suppressions=0";
-}
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:print_suppressions=0"; }
 
-extern "C" const char* __ubsan_default_options()
-{
-    return "print_stacktrace=1:halt_on_error=1";
-}
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 #endif
 
 namespace {

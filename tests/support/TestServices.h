@@ -18,14 +18,8 @@ public:
     {
         return OnCreateReminderWindow ? OnCreateReminderWindow() : nullptr;
     }
-    bool AddNewResource(TKaLinkableControl* Control) override
-    {
-        return OnAddNewResource && OnAddNewResource(Control);
-    }
-    bool SelectResource(TKaLinkableControl* Control) override
-    {
-        return OnSelectResource && OnSelectResource(Control);
-    }
+    bool AddNewResource(TKaLinkableControl* Control) override { return OnAddNewResource && OnAddNewResource(Control); }
+    bool SelectResource(TKaLinkableControl* Control) override { return OnSelectResource && OnSelectResource(Control); }
     TKaComponent* CreatePrinter(TKaControlLink* Link) override
     {
         return OnCreatePrinter ? OnCreatePrinter(Link) : nullptr;

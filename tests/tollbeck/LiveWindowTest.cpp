@@ -20,10 +20,7 @@ namespace {
 
 using namespace tollbeck::test;
 
-QString SampleFolder()
-{
-    return QFileInfo(QString::fromStdString(SampleProgram().string())).absolutePath();
-}
+QString SampleFolder() { return QFileInfo(QString::fromStdString(SampleProgram().string())).absolutePath(); }
 
 QStringList EnabledButtons(const TfrmPrincipal& Form)
 {
@@ -175,8 +172,7 @@ TEST_F(NoManagerWindow, FailedUninstallWarnsAndKeepsTheUnitFile)
     Form->findChild<QPushButton*>(QStringLiteral("btnDesinstalar"))->click();
 
     ASSERT_EQ(Dialogs.Asked().size(), 2u);
-    EXPECT_TRUE(Warning().startsWith(QStringLiteral("Falha ao desinstalar o serviço.\n\n")))
-        << Warning().toStdString();
+    EXPECT_TRUE(Warning().startsWith(QStringLiteral("Falha ao desinstalar o serviço.\n\n"))) << Warning().toStdString();
     EXPECT_TRUE(Warning().contains(QStringLiteral("still installed"))) << Warning().toStdString();
     EXPECT_EQ(UnitFolderFiles(), QStringList{"ServicoExemploCorbelle.service"});
     ASSERT_TRUE(unit.open(QIODevice::ReadOnly));

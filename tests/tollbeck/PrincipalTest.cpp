@@ -37,8 +37,8 @@ struct TFakeManager {
     TServiceCalls Calls()
     {
         auto logged = [this](const char* call, const std::u16string& machine, const std::u16string& name) {
-            Log << QStringLiteral("%1(%2,%3)").arg(QLatin1String(call), QString::fromStdU16String(machine),
-                                                   QString::fromStdU16String(name));
+            Log << QStringLiteral("%1(%2,%3)")
+                       .arg(QLatin1String(call), QString::fromStdU16String(machine), QString::fromStdU16String(name));
         };
         TServiceCalls calls;
         calls.IsServiceInstalled = [this, logged](const std::u16string& m, const std::u16string& n) {
@@ -196,7 +196,8 @@ TEST_F(Principal, ComponentsShowTheirTextsInsideTheWindow)
 {
     Show();
     const std::pair<const char*, const char*> texts[] = {
-        {"Label1", "Nome do Serviço:"}, {"Label3", "Em execução:"},
+        {"Label1", "Nome do Serviço:"},
+        {"Label3", "Em execução:"},
     };
     for (const auto& [name, text] : texts) {
         auto* label = Child<QLabel>(name);
@@ -207,7 +208,9 @@ TEST_F(Principal, ComponentsShowTheirTextsInsideTheWindow)
         EXPECT_LT(label->geometry().right(), Child("shpStatus")->x()) << name;
     }
     const std::pair<const char*, const char*> buttons[] = {
-        {"btnInstalar", "Instalar"}, {"btnIniciar", "Iniciar"}, {"btnParar", "Parar"},
+        {"btnInstalar", "Instalar"},
+        {"btnIniciar", "Iniciar"},
+        {"btnParar", "Parar"},
         {"btnDesinstalar", "Desinstalar"},
     };
     QRect previous;
@@ -235,8 +238,8 @@ TEST_F(Principal, FieldsNameTheServiceAndTheProgramBesideTollbeck)
     Manager.Log.clear();
     Manager.Installed = true;
     Form->RefreshState();
-    EXPECT_EQ(Manager.Log, (QStringList{"reachable()", "installed(," + kDisplayName + ")",
-                                        "running(," + kServiceName + ")"}));
+    EXPECT_EQ(Manager.Log,
+              (QStringList{"reachable()", "installed(," + kDisplayName + ")", "running(," + kServiceName + ")"}));
 }
 
 struct TStateCase {
@@ -337,8 +340,8 @@ TEST_F(Principal, InstallRunsTheProgramPausesAndRefreshes)
     ASSERT_EQ(Program.Started.size(), 1u);
     EXPECT_EQ(Program.Started[0].Program, ProgramPath());
     EXPECT_EQ(Program.Started[0].Arguments, QStringList{"/install"});
-    EXPECT_EQ(Manager.Log, (QStringList{"run /install", "pause 2000", "reachable()",
-                                        "installed(," + kDisplayName + ")", "running(," + kServiceName + ")"}));
+    EXPECT_EQ(Manager.Log, (QStringList{"run /install", "pause 2000", "reachable()", "installed(," + kDisplayName + ")",
+                                        "running(," + kServiceName + ")"}));
     EXPECT_EQ(EnabledButtons(), (QStringList{"btnIniciar", "btnDesinstalar"}));
     EXPECT_EQ(Dialogs.Unexpected(), 0);
 }
@@ -368,8 +371,8 @@ TEST_F(Principal, UninstallStopsTheServiceFirst)
     Show();
     Manager.Log.clear();
     Click("btnDesinstalar", TModalResult::mrYes);
-    EXPECT_EQ(Manager.Log, (QStringList{"stop(," + kServiceName + ")", "run /uninstall", "pause 2000",
-                                        "reachable()", "installed(," + kDisplayName + ")"}));
+    EXPECT_EQ(Manager.Log, (QStringList{"stop(," + kServiceName + ")", "run /uninstall", "pause 2000", "reachable()",
+                                        "installed(," + kDisplayName + ")"}));
     ASSERT_EQ(Program.Started.size(), 1u);
     EXPECT_EQ(Program.Started[0].Arguments, QStringList{"/uninstall"});
     EXPECT_EQ(EnabledButtons(), QStringList{"btnInstalar"});
@@ -429,7 +432,7 @@ TEST_F(Principal, WaitsShowTheWaitCursorAndKeepTheWindowOpen)
     PlaceProgram();
     Manager.Installed = true;
     Show();
-    Click("btnIniciar", TModalResult::mrYes);    // a start
+    Click("btnIniciar", TModalResult::mrYes);      // a start
     Click("btnDesinstalar", TModalResult::mrYes);  // a stop, then the pause
 
     ASSERT_EQ(seen.size(), 3u);
@@ -446,8 +449,9 @@ TEST_F(Principal, WaitsShowTheWaitCursorAndKeepTheWindowOpen)
 
 TEST_F(Principal, UnreachableManagerShowsWhyBelowTheLightAndOffersNothing)
 {
-    const QString reason = QStringLiteral("barramento de sessão inacessível (Failed to connect to socket "
-                                          "/run/user/1000/bus: No such file or directory)");
+    const QString reason = QStringLiteral(
+        "barramento de sessão inacessível (Failed to connect to socket "
+        "/run/user/1000/bus: No such file or directory)");
     PlaceProgram();
     Manager.Reachable = false;
     Manager.Reason = reason;
@@ -513,10 +517,17 @@ struct TProgramFailureCase {
 TEST_F(Principal, FailedProgramWarnsWithItsErrorOutput)
 {
     const TProgramFailureCase cases[] = {
-        {"install", "btnInstalar", false, "Sablewick: cannot write the unit\nsecond line",
-         "Falha ao instalar o serviço.\n\nSablewick: cannot write the unit\nsecond line", {"btnInstalar"}},
+        {"install",
+         "btnInstalar",
+         false,
+         "Sablewick: cannot write the unit\nsecond line",
+         "Falha ao instalar o serviço.\n\nSablewick: cannot write the unit\nsecond line",
+         {"btnInstalar"}},
         {"install, nothing said", "btnInstalar", false, "", "Falha ao instalar o serviço.", {"btnInstalar"}},
-        {"uninstall", "btnDesinstalar", true, "Sablewick: the service is still installed",
+        {"uninstall",
+         "btnDesinstalar",
+         true,
+         "Sablewick: the service is still installed",
          "Falha ao desinstalar o serviço.\n\nSablewick: the service is still installed",
          {"btnIniciar", "btnDesinstalar"}},
     };

@@ -29,8 +29,9 @@ int main(int argc, char** argv)
         [](const std::u16string&, const std::u16string&) { return false; },
         [](const std::u16string&, const std::u16string&) { return false; },
         [&](const std::u16string&, std::u16string& reason) {
-            reason = u"barramento de sess\u00e3o inacess\u00edvel (Failed to connect to socket "
-                     u"/run/user/1000/bus: No such file or directory)";
+            reason =
+                u"barramento de sess\u00e3o inacess\u00edvel (Failed to connect to socket "
+                u"/run/user/1000/bus: No such file or directory)";
             return reachable;
         },
     });

@@ -33,10 +33,7 @@ using namespace std::chrono_literals;
 namespace tollbeck::test {
 namespace {
 
-std::string Utf8(const std::u16string& Text)
-{
-    return QString::fromStdU16String(Text).toStdString();
-}
+std::string Utf8(const std::u16string& Text) { return QString::fromStdU16String(Text).toStdString(); }
 
 // Starts a program (never through a shell). OutputFd, when given, receives
 // its output, and its complaints go to ErrorFd, or are dropped.
@@ -263,10 +260,7 @@ const TManagerStatus& LiveManager()
     return manager->Status();
 }
 
-fs::path SampleProgram()
-{
-    return TOLLBECK_SAMPLE_PROGRAM;
-}
+fs::path SampleProgram() { return TOLLBECK_SAMPLE_PROGRAM; }
 
 int RunProgram(const fs::path& Program, const std::string& Argument)
 {

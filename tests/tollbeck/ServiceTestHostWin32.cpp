@@ -11,10 +11,7 @@ namespace fs = std::filesystem;
 namespace tollbeck::test {
 namespace {
 
-std::wstring Wide(const std::u16string& Text)
-{
-    return std::wstring(Text.begin(), Text.end());
-}
+std::wstring Wide(const std::u16string& Text) { return std::wstring(Text.begin(), Text.end()); }
 
 struct THandle {
     SC_HANDLE Handle;
@@ -70,10 +67,9 @@ bool RegisterService(const std::u16string& Name, const std::u16string& DisplayNa
     if (!manager.Handle)
         return false;
     const std::wstring command = L"\"" + Program.wstring() + L"\"";
-    THandle service{CreateServiceW(manager.Handle, Wide(Name).c_str(), Wide(DisplayName).c_str(),
-                                   SERVICE_QUERY_STATUS, SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
-                                   SERVICE_ERROR_NORMAL, command.c_str(), nullptr, nullptr, nullptr, nullptr,
-                                   nullptr)};
+    THandle service{CreateServiceW(manager.Handle, Wide(Name).c_str(), Wide(DisplayName).c_str(), SERVICE_QUERY_STATUS,
+                                   SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
+                                   command.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr)};
     return service.Handle != nullptr;
 }
 

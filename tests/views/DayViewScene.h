@@ -42,8 +42,8 @@ inline void FillScene(TMemoryDataStore& store, TKaDayView& view, TDateTime monda
 
     auto at = [monday](int day, int hour, int minute = 0) { return monday + day + EncodeTime(hour, minute, 0, 0); };
     auto add = [&](int day, int h1, int m1, int h2, int m2, const char* text, int category) {
-        TKaEvent* e = store.AddEvent(at(day, h1, m1), h2 == 24 ? at(day + 1, 0) : at(day, h2, m2),
-                                     QString::fromUtf8(text));
+        TKaEvent* e =
+            store.AddEvent(at(day, h1, m1), h2 == 24 ? at(day + 1, 0) : at(day, h2, m2), QString::fromUtf8(text));
         e->SetCategory(category);
         return e;
     };

@@ -29,15 +29,16 @@ TEST_P(RotatePointCases, MapsLogicalToViewport)
     EXPECT_EQ(RotatePoint(c.rotation, c.viewport, c.logical), c.mapped);
 }
 
-INSTANTIATE_TEST_SUITE_P(KaCanvasUtils, RotatePointCases, ::testing::Values(
-    PointCase{"ra0_unchanged", ra0, Rect(0, 0, 100, 50), QPoint(10, 20), QPoint(10, 20)},
-    PointCase{"ra90_origin_top_right", ra90, Rect(0, 0, 100, 50), QPoint(0, 0), QPoint(100, 0)},
-    PointCase{"ra90_x_down_y_left", ra90, Rect(0, 0, 100, 50), QPoint(10, 20), QPoint(80, 10)},
-    PointCase{"ra180_bottom_right", ra180, Rect(0, 0, 100, 50), QPoint(10, 20), QPoint(90, 30)},
-    PointCase{"ra270_x_up_y_right", ra270, Rect(0, 0, 100, 50), QPoint(10, 20), QPoint(20, 40)},
-    PointCase{"ra90_offset_viewport", ra90, Rect(10, 20, 110, 70), QPoint(10, 20), QPoint(100, 10)},
-    PointCase{"unknown_rotation_unchanged", static_cast<TKaRotationAngle>(7), Rect(0, 0, 100, 50), QPoint(3, 4),
-              QPoint(3, 4)}),
+INSTANTIATE_TEST_SUITE_P(
+    KaCanvasUtils, RotatePointCases,
+    ::testing::Values(PointCase{"ra0_unchanged", ra0, Rect(0, 0, 100, 50), QPoint(10, 20), QPoint(10, 20)},
+                      PointCase{"ra90_origin_top_right", ra90, Rect(0, 0, 100, 50), QPoint(0, 0), QPoint(100, 0)},
+                      PointCase{"ra90_x_down_y_left", ra90, Rect(0, 0, 100, 50), QPoint(10, 20), QPoint(80, 10)},
+                      PointCase{"ra180_bottom_right", ra180, Rect(0, 0, 100, 50), QPoint(10, 20), QPoint(90, 30)},
+                      PointCase{"ra270_x_up_y_right", ra270, Rect(0, 0, 100, 50), QPoint(10, 20), QPoint(20, 40)},
+                      PointCase{"ra90_offset_viewport", ra90, Rect(10, 20, 110, 70), QPoint(10, 20), QPoint(100, 10)},
+                      PointCase{"unknown_rotation_unchanged", static_cast<TKaRotationAngle>(7), Rect(0, 0, 100, 50),
+                                QPoint(3, 4), QPoint(3, 4)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct EdgesCase {
@@ -60,11 +61,11 @@ TEST_P(LogicalViewportCases, ReportsTurnedEdges)
     EXPECT_EQ(ViewportBottom(c.rotation, viewport), c.bottom);
 }
 
-INSTANTIATE_TEST_SUITE_P(KaCanvasUtils, LogicalViewportCases, ::testing::Values(
-    EdgesCase{ra0, 100, 50, 5, 105, 7, 57},
-    EdgesCase{ra90, 50, 100, 7, 57, 5, 105},
-    EdgesCase{ra180, 100, 50, 5, 105, 7, 57},
-    EdgesCase{ra270, 50, 100, 7, 57, 5, 105}));
+INSTANTIATE_TEST_SUITE_P(KaCanvasUtils, LogicalViewportCases,
+                         ::testing::Values(EdgesCase{ra0, 100, 50, 5, 105, 7, 57},
+                                           EdgesCase{ra90, 50, 100, 7, 57, 5, 105},
+                                           EdgesCase{ra180, 100, 50, 5, 105, 7, 57},
+                                           EdgesCase{ra270, 50, 100, 7, 57, 5, 105}));
 
 TEST(KaCanvasUtils, RotateRectMirrorsAndNormalises)
 {
@@ -205,19 +206,18 @@ TEST_P(BreakCharCases, TellsWhereALineMayEnd)
         << c.text << " at " << c.position;
 }
 
-INSTANTIATE_TEST_SUITE_P(KaCanvasUtils, BreakCharCases, ::testing::Values(
-    BreakCase{"well-known", 5, true},     // hyphen between letters
-    BreakCase{"3.5", 2, false},           // decimal point
-    BreakCase{"end. Next", 4, true},      // full stop before a blank
-    BreakCase{"end.", 4, true},           // full stop at the end (no next character)
-    BreakCase{"a b", 2, true},
-    BreakCase{"a\tb", 2, true},
-    BreakCase{"a\nb", 2, true},
-    BreakCase{"-x", 1, false},            // hyphen with no character before it
-    BreakCase{"x -", 3, false},           // hyphen with no character after it
-    BreakCase{"a--b", 2, false},          // hyphen next to a hyphen
-    BreakCase{"\xC3\xA9-a", 2, false},    // letters must be ASCII
-    BreakCase{"abc", 2, false}));
+INSTANTIATE_TEST_SUITE_P(KaCanvasUtils, BreakCharCases,
+                         ::testing::Values(BreakCase{"well-known", 5, true},  // hyphen between letters
+                                           BreakCase{"3.5", 2, false},        // decimal point
+                                           BreakCase{"end. Next", 4, true},   // full stop before a blank
+                                           BreakCase{"end.", 4, true},  // full stop at the end (no next character)
+                                           BreakCase{"a b", 2, true}, BreakCase{"a\tb", 2, true},
+                                           BreakCase{"a\nb", 2, true},
+                                           BreakCase{"-x", 1, false},          // hyphen with no character before it
+                                           BreakCase{"x -", 3, false},         // hyphen with no character after it
+                                           BreakCase{"a--b", 2, false},        // hyphen next to a hyphen
+                                           BreakCase{"\xC3\xA9-a", 2, false},  // letters must be ASCII
+                                           BreakCase{"abc", 2, false}));
 
 TEST(KaCanvasUtils, FindBreakWalksBackToTheNearestBreak)
 {
@@ -250,8 +250,7 @@ TEST_P(SplitLineCases, EndsAtABreakAndKeepsTheRest)
     // No break inside the width: the word is cut where it stops fitting.
     QString word = QStringLiteral("abcdefghijkl");
     // The binary search keeps only pieces narrower than the width, hence the + 1.
-    const int cut =
-        TKaLineWrapper::SplitLine(canvas, word, line, canvas.TextWidth(QStringLiteral("abcd")) + 1, avg);
+    const int cut = TKaLineWrapper::SplitLine(canvas, word, line, canvas.TextWidth(QStringLiteral("abcd")) + 1, avg);
     EXPECT_EQ(cut, 4);
     EXPECT_EQ(line, QStringLiteral("abcd"));
     EXPECT_EQ(word, QStringLiteral("efghijkl"));
@@ -288,8 +287,8 @@ TEST_F(WrapFixture, FlowsEveryCharacterIntoARoomyRegion)
     const TRegion region(Rect(10, 10, 10 + width, 190));
     EXPECT_EQ(Wrap(text, region), text.size());
     const QRect ink = InkBox(image);
-    EXPECT_GE(ink.left(), 13);   // the margin at the line start
-    EXPECT_GE(ink.top(), 13);    // and at the top
+    EXPECT_GE(ink.left(), 13);  // the margin at the line start
+    EXPECT_GE(ink.top(), 13);   // and at the top
     EXPECT_LT(RectRight(ink), 10 + width + 1);
     EXPECT_GT(ink.height(), 2 * lineHeight);  // three lines at least
 }
@@ -320,8 +319,9 @@ TEST_F(WrapFixture, FlowsAroundACutOutCorner)
     const int iconBottom = 10 + 2 * lineHeight + 8;
     TRegion region(Rect(60, 10, 200, iconBottom));
     region = region.United(TRegion(Rect(10, iconBottom, 200, 190)));
-    const QString text = QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu "
-                                        "nu xi omicron pi rho sigma tau upsilon phi chi psi omega");
+    const QString text = QStringLiteral(
+        "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu "
+        "nu xi omicron pi rho sigma tau upsilon phi chi psi omega");
     EXPECT_EQ(Wrap(text, region), text.size());
     // Nothing was written over the icon's corner, and lines below it start at the left.
     EXPECT_EQ(CountInk(image, Rect(0, 0, 60, iconBottom)), 0);

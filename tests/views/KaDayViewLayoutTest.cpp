@@ -43,14 +43,11 @@ TEST_P(LineArrayCases, GivesEveryLineItsTime)
     EXPECT_EQ(lines.back().Time, 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(KaDayViewLayout, LineArrayCases, ::testing::Values(
-    LinesCase{gr05Min, 288, 13, 1, 5},
-    LinesCase{gr06Min, 240, 11, 1, 6},
-    LinesCase{gr10Min, 144, 59, 9, 50},
-    LinesCase{gr15Min, 96, 95, 23, 45},
-    LinesCase{gr20Min, 72, 29, 9, 40},
-    LinesCase{gr30Min, 48, 19, 9, 30},
-    LinesCase{gr60Min, 24, 23, 23, 0}));
+INSTANTIATE_TEST_SUITE_P(KaDayViewLayout, LineArrayCases,
+                         ::testing::Values(LinesCase{gr05Min, 288, 13, 1, 5}, LinesCase{gr06Min, 240, 11, 1, 6},
+                                           LinesCase{gr10Min, 144, 59, 9, 50}, LinesCase{gr15Min, 96, 95, 23, 45},
+                                           LinesCase{gr20Min, 72, 29, 9, 40}, LinesCase{gr30Min, 48, 19, 9, 30},
+                                           LinesCase{gr60Min, 24, 23, 23, 0}));
 
 struct SpanCase {
     const char* name;
@@ -71,14 +68,14 @@ TEST_P(LineSpanCases, CoversOnlyTheLinesInside)
     EXPECT_EQ(span.Last, c.last);
 }
 
-INSTANTIATE_TEST_SUITE_P(KaDayViewLayout, LineSpanCases, ::testing::Values(
-    SpanCase{"inside_two_lines", At(9, 10), At(9, 50), gr30Min, 18, 19},
-    SpanCase{"on_boundaries", At(9), At(10), gr30Min, 18, 19},
-    SpanCase{"ends_at_midnight", At(22), At(0, 0, 1), gr30Min, 44, 47},
-    SpanCase{"first_slot", At(0), At(0, 30), gr30Min, 0, 0},
-    SpanCase{"hour_slots", At(9, 10), At(11, 5), gr60Min, 9, 11},
-    SpanCase{"five_minutes", At(9, 4), At(9, 16), gr05Min, 109, 111}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(KaDayViewLayout, LineSpanCases,
+                         ::testing::Values(SpanCase{"inside_two_lines", At(9, 10), At(9, 50), gr30Min, 18, 19},
+                                           SpanCase{"on_boundaries", At(9), At(10), gr30Min, 18, 19},
+                                           SpanCase{"ends_at_midnight", At(22), At(0, 0, 1), gr30Min, 44, 47},
+                                           SpanCase{"first_slot", At(0), At(0, 30), gr30Min, 0, 0},
+                                           SpanCase{"hour_slots", At(9, 10), At(11, 5), gr60Min, 9, 11},
+                                           SpanCase{"five_minutes", At(9, 4), At(9, 16), gr05Min, 109, 111}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KaDayViewLayout, StripShowsTheExactStartAndEnd)
 {
@@ -157,15 +154,12 @@ TEST_P(HourLabelCases, LabelsInTwelveAndTwentyFourHourForm)
     EXPECT_EQ(label.Suffix, QString::fromLatin1(c.suffix));
 }
 
-INSTANTIATE_TEST_SUITE_P(KaDayViewLayout, HourLabelCases, ::testing::Values(
-    HourCase{7, true, tf12Hour, "7", "am"},
-    HourCase{14, true, tf12Hour, "2", "pm"},
-    HourCase{0, true, tf12Hour, "12", "am"},
-    HourCase{8, false, tf12Hour, "8", "00"},
-    HourCase{12, false, tf12Hour, "12", "pm"},
-    HourCase{13, false, tf12Hour, "1", "00"},
-    HourCase{13, true, tf24Hour, "13", "00"},
-    HourCase{0, false, tf24Hour, "0", "00"}));
+INSTANTIATE_TEST_SUITE_P(
+    KaDayViewLayout, HourLabelCases,
+    ::testing::Values(HourCase{7, true, tf12Hour, "7", "am"}, HourCase{14, true, tf12Hour, "2", "pm"},
+                      HourCase{0, true, tf12Hour, "12", "am"}, HourCase{8, false, tf12Hour, "8", "00"},
+                      HourCase{12, false, tf12Hour, "12", "pm"}, HourCase{13, false, tf12Hour, "1", "00"},
+                      HourCase{13, true, tf24Hour, "13", "00"}, HourCase{0, false, tf24Hour, "0", "00"}));
 
 // ---- Levels and overlaps
 
@@ -210,27 +204,27 @@ TEST_P(LevelLayoutCases, PlacesOverlappingEventsSideBySide)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(KaDayViewLayout, LevelLayoutCases, ::testing::Values(
-    LayoutCase{"touching_full_width",
-               {{"A", 9, 0, 10, 0}, {"B", 10, 0, 11, 0}},
-               {{"A", 0, 1}, {"B", 0, 1}}},
-    LayoutCase{"acd_half_width",
-               {{"A", 9, 0, 12, 0}, {"C", 9, 0, 10, 0}, {"D", 10, 0, 11, 0}},
-               {{"A", 0, 2}, {"C", 1, 2}, {"D", 1, 2}}},
-    LayoutCase{"x_full_acd_half",
-               {{"X", 8, 0, 9, 0}, {"A", 9, 0, 12, 0}, {"C", 9, 0, 10, 0}, {"D", 10, 0, 11, 0}},
-               {{"X", 0, 1}, {"A", 0, 2}, {"C", 1, 2}, {"D", 1, 2}}},
-    LayoutCase{"three_mutual_thirds",
-               {{"A", 9, 0, 12, 0}, {"B", 10, 0, 13, 0}, {"C", 11, 0, 14, 0}},
-               {{"A", 0, 3}, {"B", 1, 3}, {"C", 2, 3}}},
-    // D meets only B, but B sits among three levels: D takes B's third.
-    LayoutCase{"divisor_spreads_to_a_neighbour",
-               {{"A", 8, 0, 10, 0}, {"B", 9, 0, 11, 0}, {"C", 9, 30, 10, 30}, {"D", 10, 45, 12, 0}},
-               {{"A", 0, 3}, {"D", 0, 3}, {"B", 1, 3}, {"C", 2, 3}}},
-    // An end at midnight holds its level to the end of the day.
-    LayoutCase{"midnight_end_blocks_the_level",
-               {{"Late", 22, 0, 24, 0}, {"Later", 23, 0, 23, 30}},
-               {{"Late", 0, 2}, {"Later", 1, 2}}}),
+INSTANTIATE_TEST_SUITE_P(
+    KaDayViewLayout, LevelLayoutCases,
+    ::testing::Values(
+        LayoutCase{"touching_full_width", {{"A", 9, 0, 10, 0}, {"B", 10, 0, 11, 0}}, {{"A", 0, 1}, {"B", 0, 1}}},
+        LayoutCase{"acd_half_width",
+                   {{"A", 9, 0, 12, 0}, {"C", 9, 0, 10, 0}, {"D", 10, 0, 11, 0}},
+                   {{"A", 0, 2}, {"C", 1, 2}, {"D", 1, 2}}},
+        LayoutCase{"x_full_acd_half",
+                   {{"X", 8, 0, 9, 0}, {"A", 9, 0, 12, 0}, {"C", 9, 0, 10, 0}, {"D", 10, 0, 11, 0}},
+                   {{"X", 0, 1}, {"A", 0, 2}, {"C", 1, 2}, {"D", 1, 2}}},
+        LayoutCase{"three_mutual_thirds",
+                   {{"A", 9, 0, 12, 0}, {"B", 10, 0, 13, 0}, {"C", 11, 0, 14, 0}},
+                   {{"A", 0, 3}, {"B", 1, 3}, {"C", 2, 3}}},
+        // D meets only B, but B sits among three levels: D takes B's third.
+        LayoutCase{"divisor_spreads_to_a_neighbour",
+                   {{"A", 8, 0, 10, 0}, {"B", 9, 0, 11, 0}, {"C", 9, 30, 10, 30}, {"D", 10, 45, 12, 0}},
+                   {{"A", 0, 3}, {"D", 0, 3}, {"B", 1, 3}, {"C", 2, 3}}},
+        // An end at midnight holds its level to the end of the day.
+        LayoutCase{"midnight_end_blocks_the_level",
+                   {{"Late", 22, 0, 24, 0}, {"Later", 23, 0, 23, 30}},
+                   {{"Late", 0, 2}, {"Later", 1, 2}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KaDayViewLayout, OverlapRule)
@@ -242,12 +236,12 @@ TEST(KaDayViewLayout, OverlapRule)
         return r;
     };
     const TKaDvEventRec a = ev(9, 0, 12, 0);
-    EXPECT_TRUE(DvEventsOverlap(a, a));                    // itself
-    EXPECT_FALSE(DvEventsOverlap(a, ev(12, 0, 13, 0)));    // touching after
-    EXPECT_FALSE(DvEventsOverlap(a, ev(8, 0, 9, 0)));      // touching before
-    EXPECT_TRUE(DvEventsOverlap(a, ev(10, 0, 11, 0)));     // inside
-    EXPECT_TRUE(DvEventsOverlap(a, ev(8, 0, 13, 0)));      // covering
-    EXPECT_TRUE(DvEventsOverlap(a, ev(11, 0, 13, 0)));     // crossing the end
+    EXPECT_TRUE(DvEventsOverlap(a, a));                  // itself
+    EXPECT_FALSE(DvEventsOverlap(a, ev(12, 0, 13, 0)));  // touching after
+    EXPECT_FALSE(DvEventsOverlap(a, ev(8, 0, 9, 0)));    // touching before
+    EXPECT_TRUE(DvEventsOverlap(a, ev(10, 0, 11, 0)));   // inside
+    EXPECT_TRUE(DvEventsOverlap(a, ev(8, 0, 13, 0)));    // covering
+    EXPECT_TRUE(DvEventsOverlap(a, ev(11, 0, 13, 0)));   // crossing the end
 }
 
 // An event that does not end after it starts is still judged by the full
@@ -318,26 +312,56 @@ TEST_P(EventIconCases, PlacesIconsLeftToRightFromTheEventsCorner)
 const QRect Box = Rect(100, 200, 300, 260);
 const QSize None;
 
-INSTANTIATE_TEST_SUITE_P(KaDayViewLayout, EventIconCases, ::testing::Values(
-    IconCase{"no_icons", Box, 100, {None, None, None, None}, Rect(100, 200, 100, 200), {}},
-    IconCase{"one_alarm", Box, 100, {QSize(12, 12), None, None, None},
-             Rect(100, 200, 100 + 12 + KaDvIconPadding, 212), {{diAlarm, Rect(101, 201, 113, 213)}}},
-    IconCase{"drawing_order", Box, 100, {QSize(12, 10), QSize(13, 10), QSize(11, 10), QSize(10, 10)},
-             Rect(100, 200, 100 + 46 + KaDvIconPadding, 210),
-             {{diCustom, Rect(101, 201, 111, 211)}, {diCategory, Rect(111, 201, 122, 211)},
-              {diAlarm, Rect(122, 201, 134, 211)}, {diRecurring, Rect(134, 201, 147, 211)}}},
-    IconCase{"tallest_sets_the_height", Box, 100, {QSize(8, 8), QSize(8, 14), None, None},
-             Rect(100, 200, 118, 214), {{diAlarm, Rect(101, 201, 109, 209)}, {diRecurring, Rect(109, 201, 117, 215)}}},
-    // 10 high: 8 pixels for an icon, which keeps its proportions.
-    IconCase{"taller_than_the_box_is_scaled", Rect(100, 200, 300, 210), 100, {QSize(16, 16), QSize(32, 16), None, None},
-             Rect(100, 200, 126, 208), {{diAlarm, Rect(101, 201, 109, 209)}, {diRecurring, Rect(109, 201, 125, 209)}}},
-    IconCase{"icon_rect_stops_at_the_box", Rect(100, 200, 120, 260), 100, {QSize(14, 14), QSize(14, 14), None, None},
-             Rect(100, 200, 120, 214), {{diAlarm, Rect(101, 201, 115, 215)}, {diRecurring, Rect(115, 201, 129, 215)}}},
-    IconCase{"box_too_low_for_any_icon", Rect(100, 200, 300, 202), 100, {QSize(12, 12), None, None, None},
-             Rect(100, 200, 100, 200), {}},
-    // Above level 0 the event starts past the strip.
-    IconCase{"past_the_strip", Box, 107, {None, None, QSize(12, 12), None},
-             Rect(107, 200, 121, 212), {{diCategory, Rect(108, 201, 120, 213)}}}),
+INSTANTIATE_TEST_SUITE_P(
+    KaDayViewLayout, EventIconCases,
+    ::testing::Values(IconCase{"no_icons", Box, 100, {None, None, None, None}, Rect(100, 200, 100, 200), {}},
+                      IconCase{"one_alarm",
+                               Box,
+                               100,
+                               {QSize(12, 12), None, None, None},
+                               Rect(100, 200, 100 + 12 + KaDvIconPadding, 212),
+                               {{diAlarm, Rect(101, 201, 113, 213)}}},
+                      IconCase{"drawing_order",
+                               Box,
+                               100,
+                               {QSize(12, 10), QSize(13, 10), QSize(11, 10), QSize(10, 10)},
+                               Rect(100, 200, 100 + 46 + KaDvIconPadding, 210),
+                               {{diCustom, Rect(101, 201, 111, 211)},
+                                {diCategory, Rect(111, 201, 122, 211)},
+                                {diAlarm, Rect(122, 201, 134, 211)},
+                                {diRecurring, Rect(134, 201, 147, 211)}}},
+                      IconCase{"tallest_sets_the_height",
+                               Box,
+                               100,
+                               {QSize(8, 8), QSize(8, 14), None, None},
+                               Rect(100, 200, 118, 214),
+                               {{diAlarm, Rect(101, 201, 109, 209)}, {diRecurring, Rect(109, 201, 117, 215)}}},
+                      // 10 high: 8 pixels for an icon, which keeps its proportions.
+                      IconCase{"taller_than_the_box_is_scaled",
+                               Rect(100, 200, 300, 210),
+                               100,
+                               {QSize(16, 16), QSize(32, 16), None, None},
+                               Rect(100, 200, 126, 208),
+                               {{diAlarm, Rect(101, 201, 109, 209)}, {diRecurring, Rect(109, 201, 125, 209)}}},
+                      IconCase{"icon_rect_stops_at_the_box",
+                               Rect(100, 200, 120, 260),
+                               100,
+                               {QSize(14, 14), QSize(14, 14), None, None},
+                               Rect(100, 200, 120, 214),
+                               {{diAlarm, Rect(101, 201, 115, 215)}, {diRecurring, Rect(115, 201, 129, 215)}}},
+                      IconCase{"box_too_low_for_any_icon",
+                               Rect(100, 200, 300, 202),
+                               100,
+                               {QSize(12, 12), None, None, None},
+                               Rect(100, 200, 100, 200),
+                               {}},
+                      // Above level 0 the event starts past the strip.
+                      IconCase{"past_the_strip",
+                               Box,
+                               107,
+                               {None, None, QSize(12, 12), None},
+                               Rect(107, 200, 121, 212),
+                               {{diCategory, Rect(108, 201, 120, 213)}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TextCase {
@@ -373,20 +397,46 @@ TEST_P(EventTextCases, ChoosesTheTextRegion)
 
 const QRect Icons = Rect(100, 200, 114, 212);
 
-INSTANTIATE_TEST_SUITE_P(KaDayViewLayout, EventTextCases, ::testing::Values(
-    // One line: the gutter setting moves the start, the drawn gutter narrows the room.
-    TextCase{"one_line_after_the_icons", wsNone, Icons, 7, false,
-             QPoint(7 + 114 + KaDvTextInset, 200 + KaDvTextInset), 300 - 114 - 7 - KaDvTextInset, {}},
-    TextCase{"one_line_scaled_gutter", wsNone, Icons, 14, false,
-             QPoint(7 + 114 + KaDvTextInset, 200 + KaDvTextInset), 300 - 114 - 14 - KaDvTextInset, {}},
-    TextCase{"flows_beside_then_below_the_icons", wsIconFlow, Icons, 7, true, {}, 0,
-             {Rect(114, 200, 300, 212), Rect(107, 212, 300, 260)}},
-    TextCase{"no_flow_keeps_beside_the_icons", wsNoFlow, Icons, 7, true, {}, 0, {Rect(114, 200, 300, 260)}},
-    TextCase{"without_icons", wsIconFlow, Rect(100, 200, 100, 200), 7, true, {}, 0, {Rect(107, 200, 300, 260)}},
-    TextCase{"icons_as_tall_as_the_box", wsIconFlow, Rect(100, 200, 114, 260), 7, true, {}, 0,
-             {Rect(121, 200, 300, 260)}},
-    TextCase{"no_flow_without_icons", wsNoFlow, Rect(100, 200, 100, 200), 7, true, {}, 0,
-             {Rect(107, 200, 300, 260)}}),
+INSTANTIATE_TEST_SUITE_P(
+    KaDayViewLayout, EventTextCases,
+    ::testing::Values(
+        // One line: the gutter setting moves the start, the drawn gutter narrows the room.
+        TextCase{"one_line_after_the_icons",
+                 wsNone,
+                 Icons,
+                 7,
+                 false,
+                 QPoint(7 + 114 + KaDvTextInset, 200 + KaDvTextInset),
+                 300 - 114 - 7 - KaDvTextInset,
+                 {}},
+        TextCase{"one_line_scaled_gutter",
+                 wsNone,
+                 Icons,
+                 14,
+                 false,
+                 QPoint(7 + 114 + KaDvTextInset, 200 + KaDvTextInset),
+                 300 - 114 - 14 - KaDvTextInset,
+                 {}},
+        TextCase{"flows_beside_then_below_the_icons",
+                 wsIconFlow,
+                 Icons,
+                 7,
+                 true,
+                 {},
+                 0,
+                 {Rect(114, 200, 300, 212), Rect(107, 212, 300, 260)}},
+        TextCase{"no_flow_keeps_beside_the_icons", wsNoFlow, Icons, 7, true, {}, 0, {Rect(114, 200, 300, 260)}},
+        TextCase{"without_icons", wsIconFlow, Rect(100, 200, 100, 200), 7, true, {}, 0, {Rect(107, 200, 300, 260)}},
+        TextCase{"icons_as_tall_as_the_box",
+                 wsIconFlow,
+                 Rect(100, 200, 114, 260),
+                 7,
+                 true,
+                 {},
+                 0,
+                 {Rect(121, 200, 300, 260)}},
+        TextCase{
+            "no_flow_without_icons", wsNoFlow, Rect(100, 200, 100, 200), 7, true, {}, 0, {Rect(107, 200, 300, 260)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KaDayViewLayout, MarksOfTextThatDoesNotFitSitInTheBottomRightCorner)

@@ -12,10 +12,7 @@
 
 namespace {
 
-QString ShippedFile()
-{
-    return QStringLiteral(KAMITRA_DATA_DIR "/kalocalize.xml");
-}
+QString ShippedFile() { return QStringLiteral(KAMITRA_DATA_DIR "/kalocalize.xml"); }
 
 QString WriteFile(const QString& Name, const QByteArray& Bytes)
 {
@@ -123,13 +120,12 @@ TEST_F(LocalizeFile, MatchesLanguagesBySubLanguageOrAnyWhenZero)
         int LanguageID;
         int Country;
     } Cases[] = {
-        {0x0409, 0},  // English (United States)
-        {0x0809, 2},  // English (United Kingdom)
-        {0x0009, 0},  // English, sub-language 0: the first country listing it
+        {0x0409, 0},   // English (United States)
+        {0x0809, 2},   // English (United Kingdom)
+        {0x0009, 0},   // English, sub-language 0: the first country listing it
         {0x0C09, -1},  // English (Australia): no such country here
-        {0x380A, 3},  // Spanish (Uruguay)
-        {0x000A, 3},
-        {0x0407, -1},
+        {0x380A, 3},   // Spanish (Uruguay)
+        {0x000A, 3},  {0x0407, -1},
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(Localization.CountryForLanguage(Case.LanguageID), Case.Country) << std::hex << Case.LanguageID;
@@ -148,7 +144,8 @@ TEST_F(LocalizeFile, AppendAddsTheCountriesAgain)
 
 TEST_F(LocalizeFile, ABrokenFileKeepsWhatCameBeforeTheError)
 {
-    Localization.LoadCountries(WriteFile("broken.xml", "<Countries><Country Name='A'/><Country Name='B'><Bad</Countries>"), false);
+    Localization.LoadCountries(
+        WriteFile("broken.xml", "<Countries><Country Name='A'/><Country Name='B'><Bad</Countries>"), false);
     QStringList Names;
     Localization.CountryNamesToList(Names);
     EXPECT_EQ(Names, (QStringList{"A", "B"}));
@@ -164,9 +161,9 @@ TEST(LocalizeValues, ParseFlag)
         bool Default;
         bool Result;
     } Cases[] = {
-        {"yes", false, true}, {"ON", false, true}, {"t", false, true}, {"True", false, true}, {"1", false, true},
-        {"no", true, false}, {"OFF", true, false}, {"f", true, false}, {"FALSE", true, false}, {"0", true, false},
-        {"maybe", true, true}, {"maybe", false, false}, {"", true, true}, {" yes", false, false}, {"2", false, false},
+        {"yes", false, true},  {"ON", false, true},     {"t", false, true}, {"True", false, true},  {"1", false, true},
+        {"no", true, false},   {"OFF", true, false},    {"f", true, false}, {"FALSE", true, false}, {"0", true, false},
+        {"maybe", true, true}, {"maybe", false, false}, {"", true, true},   {" yes", false, false}, {"2", false, false},
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(TKaLocalization::ParseFlag(Case.Text, Case.Default), Case.Result) << Case.Text;
@@ -177,7 +174,8 @@ TEST(LocalizeValues, ParseNumber)
     const struct {
         const char* Text;
         int Result;
-    } Cases[] = {{"9", 9}, {"-3", -3}, {"010", 10}, {"", -1}, {"x", -1}, {"1.5", -1}, {"0x10", -1}, {"99999999999", -1}};
+    } Cases[] = {{"9", 9},  {"-3", -3},  {"010", 10},  {"", -1},
+                 {"x", -1}, {"1.5", -1}, {"0x10", -1}, {"99999999999", -1}};
     for (const auto& Case : Cases)
         EXPECT_EQ(TKaLocalization::ParseNumber(Case.Text, -1), Case.Result) << Case.Text;
 }
@@ -283,12 +281,9 @@ TEST_F(ShippedLocalization, FindsTheCountryOfTheUsersLocale)
         QLocale::Territory Territory;
         const char* Country;
     } Cases[] = {
-        {QLocale::English, QLocale::UnitedStates, "United States"},
-        {QLocale::French, QLocale::Canada, "Canada"},
-        {QLocale::Portuguese, QLocale::Brazil, "Brazil"},
-        {QLocale::German, QLocale::Austria, "Austria"},
-        {QLocale::English, QLocale::Australia, "Australia"},
-        {QLocale::Japanese, QLocale::Japan, "Japan"},
+        {QLocale::English, QLocale::UnitedStates, "United States"}, {QLocale::French, QLocale::Canada, "Canada"},
+        {QLocale::Portuguese, QLocale::Brazil, "Brazil"},           {QLocale::German, QLocale::Austria, "Austria"},
+        {QLocale::English, QLocale::Australia, "Australia"},        {QLocale::Japanese, QLocale::Japan, "Japan"},
     };
     for (const auto& Case : Cases) {
         QLocale::setDefault(QLocale(Case.Language, Case.Territory));

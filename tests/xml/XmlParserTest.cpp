@@ -17,10 +17,7 @@ struct TErrorCase {
     const char* Error;  // the whole ParseErrors line
 };
 
-void PrintTo(const TErrorCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
+void PrintTo(const TErrorCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class XmlErrors : public testing::TestWithParam<TErrorCase> {};
 
@@ -39,8 +36,10 @@ TEST_P(XmlErrors, RecordsOneLineWithPosition)
 const TErrorCase ErrorCases[] = {
     {"TextInsteadOfMarkup", "hello", "Line: 1 Col: 1 Error: Expected String: '<'"},
     {"EmptyFile", "", "Line: 1 Col: 1 Error: Expected String: '<'"},
-    {"AttributeRedefinedIgnoringCase", "<a x='1' X='2'/>", "Line: 1 Col: 15 Error: Attributes cannot be redefined in a start tag"},
-    {"AttributeRedefined", "<a x='1' y='2' x='3'/>", "Line: 1 Col: 21 Error: Attributes cannot be redefined in a start tag"},
+    {"AttributeRedefinedIgnoringCase", "<a x='1' X='2'/>",
+     "Line: 1 Col: 15 Error: Attributes cannot be redefined in a start tag"},
+    {"AttributeRedefined", "<a x='1' y='2' x='3'/>",
+     "Line: 1 Col: 21 Error: Attributes cannot be redefined in a start tag"},
     {"QuoteInValue", "<a x='\"'/>", "Line: 1 Col: 9 Error: Invalid character in attribute value: '\"'"},
     {"LessThanInValue", "<a x='<'/>", "Line: 1 Col: 9 Error: Invalid character in attribute value: '<'"},
     {"DoubleHyphenInComment", "<a><!-- x -- y --></a>", "Line: 1 Col: 19 Error: Invalid comment text"},
@@ -56,7 +55,8 @@ const TErrorCase ErrorCases[] = {
     {"UnterminatedCharReference", "<a>&#60</a>", "Line: 1 Col: 8 Error: Illegal character in reference'<'"},
     {"ReferenceToNul", "<a>&#0;</a>", "Line: 1 Col: 8 Error: Illegal character in reference'&#0;'"},
     {"ReferenceToEndMarker", "<a>&#x1;</a>", "Line: 1 Col: 9 Error: Illegal character in reference'&#x1;'"},
-    {"ReferenceBeyondUnicode", "<a>&#x110000;</a>", "Line: 1 Col: 14 Error: Illegal character in reference'&#x110000;'"},
+    {"ReferenceBeyondUnicode", "<a>&#x110000;</a>",
+     "Line: 1 Col: 14 Error: Illegal character in reference'&#x110000;'"},
     {"MismatchedEndTag", "<a></b>", "Line: 1 Col: 7 Error: Mismatched end tag: Start tag = \"a\" End tag = \"b\""},
     {"EndTagCaseDiffers", "<a></A>", "Line: 1 Col: 7 Error: Mismatched end tag: Start tag = \"a\" End tag = \"A\""},
     {"DeclarationAfterComment", "<!-- c --><?xml version=\"1.0\"?><a/>",
@@ -73,7 +73,8 @@ const TErrorCase ErrorCases[] = {
      "Line: 1 Col: 37 Error: Standalone value must equal 'yes' or 'no'"},
     {"EncodingStartsWithDigit", "<?xml version=\"1.0\" encoding=\"8bit\"?><a/>",
      "Line: 1 Col: 36 Error: Invalid encoding declaration: '8bit'"},
-    {"EmptyEncoding", "<?xml version=\"1.0\" encoding=\"\"?><a/>", "Line: 1 Col: 32 Error: Invalid encoding declaration: ''"},
+    {"EmptyEncoding", "<?xml version=\"1.0\" encoding=\"\"?><a/>",
+     "Line: 1 Col: 32 Error: Invalid encoding declaration: ''"},
     {"DeclarationNotClosed", "<?xml version=\"1.0\"><a/>", "Line: 1 Col: 20 Error: Expected String: '?>'"},
     {"UnclosedCData", "<a><![CDATA[x</a>", "Line: 1 Col: 18 Error: End of input while looking for delimiter: ']]>'"},
     {"UnclosedCommentInContent", "<a><!-- x", "Line: 1 Col: 10 Error: End of input while looking for delimiter: '-->'"},
@@ -84,11 +85,14 @@ const TErrorCase ErrorCases[] = {
     {"BadNameCharacter", "<a!/>", "Line: 1 Col: 3 Error: Invalid XML name: '!'"},
     {"EmptyElementName", "<>", "Line: 1 Col: 2 Error: Invalid element name: ''"},
     {"SlashWithoutGreater", "<a/ >", "Line: 1 Col: 4 Error: Expected String: '>'"},
-    {"InstructionWithoutBlank", "<?pi=x?><a/>", "Line: 1 Col: 5 Error: Whitespace expected at byte Line: 1 Position: 5"},
+    {"InstructionWithoutBlank", "<?pi=x?><a/>",
+     "Line: 1 Col: 5 Error: Whitespace expected at byte Line: 1 Position: 5"},
     {"InstructionNotClosed", "<?pi x", "Line: 1 Col: 7 Error: End of input while looking for delimiter: '?>'"},
-    {"DoctypeWithoutBlank", "<!DOCTYPEa><a/>", "Line: 1 Col: 10 Error: Whitespace expected at byte Line: 1 Position: 10"},
+    {"DoctypeWithoutBlank", "<!DOCTYPEa><a/>",
+     "Line: 1 Col: 10 Error: Whitespace expected at byte Line: 1 Position: 10"},
     {"BadPublicID", "<!DOCTYPE a PUBLIC \"a{b\" \"c\"><a/>", "Line: 1 Col: 25 Error: Invalid PublicID character: '{'"},
-    {"CDataEndInFirstText", "<a> ]]> </a>", "Line: 1 Col: 9 Error: Invalid characters in element's character data: ']]>'"},
+    {"CDataEndInFirstText", "<a> ]]> </a>",
+     "Line: 1 Col: 9 Error: Invalid characters in element's character data: ']]>'"},
     {"BangWithoutCommentOrCData", "<a><!x></a>", "Line: 1 Col: 6 Error: Expected comment or CDATA section (x)"},
     {"SingleHyphenComment", "<a><!-x></a>", "Line: 1 Col: 7 Error: Expected String: '-'"},
     {"LowerCaseCData", "<a><![cdata[x]]></a>", "Line: 1 Col: 7 Error: Expected String: 'CDATA['"},
@@ -103,7 +107,11 @@ const TErrorCase ErrorCases[] = {
     {"BadByteAfterRoot", "<a/>\n\xFF", "Line: 2 Col: 1 Error: Badly formed UTF-8 character in stream"},
     {"EndMarkerByte", QByteArray("<a>x\x01</a>", 9), "Line: 1 Col: 5 Error: Unexpected end of file "},
     {"CutMultibyteCharacter", "<a>\xE2\x82", "Line: 1 Col: 4 Error: Unexpected end of file "},
-    {"NotXmlAtAll", QByteArray("\x7F" "ELF\x02\x01\x01\x00", 8), "Line: 1 Col: 1 Error: Expected String: '<'"},
+    {"NotXmlAtAll",
+     QByteArray("\x7F"
+                "ELF\x02\x01\x01\x00",
+                8),
+     "Line: 1 Col: 1 Error: Expected String: '<'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, XmlErrors, testing::ValuesIn(ErrorCases),
@@ -119,10 +127,7 @@ struct TMalformedCase {
     bool AtEnd = false;  // the input ends right after the sequence
 };
 
-void PrintTo(const TMalformedCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
+void PrintTo(const TMalformedCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class XmlMalformedUtf8 : public testing::TestWithParam<TMalformedCase> {};
 
@@ -145,8 +150,8 @@ TEST_P(XmlMalformedUtf8, FailsWhereTheSequenceStarts)
         const QString Expected = QStringLiteral("Line: 1 Col: %1 Error: %2").arg(Place.Column).arg(Case.Reason);
         for (const int BufferSize : {8192, 8, 9, 10, 11, 12, 13}) {
             const TParseResult Result = ParseBytes(Place.Input, BufferSize);
-            EXPECT_EQ(Result.Errors, QStringList{Expected}) << Place.Input.toHex(' ').toStdString() << ", buffer "
-                                                            << BufferSize;
+            EXPECT_EQ(Result.Errors, QStringList{Expected})
+                << Place.Input.toHex(' ').toStdString() << ", buffer " << BufferSize;
         }
         TKaParser Parser;
         Parser.SetRaiseParseErrors(true);
@@ -178,7 +183,10 @@ const TMalformedCase MalformedCases[] = {
     {"SixByteLargestLead", "\xFD\xBF\xBF\xBF\xBF\xBF", BadUtf8},
     {"ByteFE", "\xFE", BadUtf8},
     {"StrayContinuation", "\x80", BadUtf8},
-    {"ContinuationMissing", "\xE2\x82" "A", BadUtf8},
+    {"ContinuationMissing",
+     "\xE2\x82"
+     "A",
+     BadUtf8},
     {"FirstSurrogate", "\xED\xA0\x80", NoXmlChar},
     {"LastSurrogate", "\xED\xBF\xBF", NoXmlChar},
     {"NonCharacterFFFE", "\xEF\xBF\xBE", NoXmlChar},
@@ -188,7 +196,9 @@ const TMalformedCase MalformedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, XmlMalformedUtf8, testing::ValuesIn(MalformedCases),
-                         [](const testing::TestParamInfo<TMalformedCase>& Info) { return std::string(Info.param.Name); });
+                         [](const testing::TestParamInfo<TMalformedCase>& Info) {
+                             return std::string(Info.param.Name);
+                         });
 
 TEST(XmlEncodings, ShortestFormsAtTheEdgesPass)
 {
@@ -196,9 +206,14 @@ TEST(XmlEncodings, ShortestFormsAtTheEdgesPass)
         QByteArray Sequence;
         char32_t Code;
     } Cases[] = {
-        {"\xC2\x80", 0x80},         {"\xDF\xBF", 0x7FF},        {"\xE0\xA0\x80", 0x800},
-        {"\xED\x9F\xBF", 0xD7FF},   {"\xEE\x80\x80", 0xE000},   {"\xEF\xBF\xBD", 0xFFFD},
-        {"\xF0\x90\x80\x80", 0x10000}, {"\xF4\x8F\xBF\xBF", 0x10FFFF},
+        {"\xC2\x80", 0x80},
+        {"\xDF\xBF", 0x7FF},
+        {"\xE0\xA0\x80", 0x800},
+        {"\xED\x9F\xBF", 0xD7FF},
+        {"\xEE\x80\x80", 0xE000},
+        {"\xEF\xBF\xBD", 0xFFFD},
+        {"\xF0\x90\x80\x80", 0x10000},
+        {"\xF4\x8F\xBF\xBF", 0x10FFFF},
     };
     for (const auto& Case : Cases) {
         const TParseResult Result = ParseBytes("<a>" + Case.Sequence + "</a>");
@@ -214,10 +229,7 @@ struct TEventCase {
     QStringList Events;  // between DocumentStart and DocumentEnd
 };
 
-void PrintTo(const TEventCase& Case, std::ostream* Out)
-{
-    *Out << Case.Name;
-}
+void PrintTo(const TEventCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class XmlEvents : public testing::TestWithParam<TEventCase> {};
 
@@ -235,60 +247,95 @@ TEST_P(XmlEvents, ArriveInDocumentOrder)
 
 const TEventCase EventCases[] = {
     {"EmptyElement", "<a/>", {"Name:a", "SpaceMode:a|collapse", "Start:a", "End:a"}},
-    {"AttributesBeforeStart", "<a x='1' y=\"2\"></a>",
+    {"AttributesBeforeStart",
+     "<a x='1' y=\"2\"></a>",
      {"Name:a", "Attribute:x=1", "Attribute:y=2", "SpaceMode:a|collapse", "Start:a", "End:a"}},
-    {"NoBlankNeededBetweenAttributes", "<a x='1'y='2'/>",
+    {"NoBlankNeededBetweenAttributes",
+     "<a x='1'y='2'/>",
      {"Name:a", "Attribute:x=1", "Attribute:y=2", "SpaceMode:a|collapse", "Start:a", "End:a"}},
     {"BlanksAroundEquals", "<a x = '1' />", {"Name:a", "Attribute:x=1", "SpaceMode:a|collapse", "Start:a", "End:a"}},
     {"TextCollapsed", "<a>  x   y  </a>", {"Name:a", "SpaceMode:a|collapse", "Start:a", "Text:x y", "End:a"}},
-    {"TextPreserved", "<a xml:space='preserve'>  x   y  </a>",
+    {"TextPreserved",
+     "<a xml:space='preserve'>  x   y  </a>",
      {"Name:a", "Attribute:xml:space=preserve", "SpaceMode:a|preserve", "Start:a", "Text:  x   y  ", "End:a"}},
-    {"PreserveInheritedAndReset", "<a xml:space='preserve'><b> x  y </b><c xml:space='default'> x  y </c></a>",
-     {"Name:a", "Attribute:xml:space=preserve", "SpaceMode:a|preserve", "Start:a",
-      "Name:b", "SpaceMode:b|preserve", "Start:b", "Text: x  y ", "End:b",
-      "Name:c", "Attribute:xml:space=default", "SpaceMode:c|collapse", "Start:c", "Text:x y", "End:c", "End:a"}},
-    {"WhitespaceOnlyTextDropped", "<a>\n  <b/>\n</a>",
+    {"PreserveInheritedAndReset",
+     "<a xml:space='preserve'><b> x  y </b><c xml:space='default'> x  y </c></a>",
+     {"Name:a", "Attribute:xml:space=preserve", "SpaceMode:a|preserve", "Start:a", "Name:b", "SpaceMode:b|preserve",
+      "Start:b", "Text: x  y ", "End:b", "Name:c", "Attribute:xml:space=default", "SpaceMode:c|collapse", "Start:c",
+      "Text:x y", "End:c", "End:a"}},
+    {"WhitespaceOnlyTextDropped",
+     "<a>\n  <b/>\n</a>",
      {"Name:a", "SpaceMode:a|collapse", "Start:a", "Name:b", "SpaceMode:b|collapse", "Start:b", "End:b", "End:a"}},
-    {"QuotEntityInApostrophes", "<a x='&quot;'/>", {"Name:a", "Attribute:x=\"", "SpaceMode:a|collapse", "Start:a", "End:a"}},
-    {"DelimiterThroughReference", "<a x='&apos;x&#39;'/>",
+    {"QuotEntityInApostrophes",
+     "<a x='&quot;'/>",
+     {"Name:a", "Attribute:x=\"", "SpaceMode:a|collapse", "Start:a", "End:a"}},
+    {"DelimiterThroughReference",
+     "<a x='&apos;x&#39;'/>",
      {"Name:a", "Attribute:x='x'", "SpaceMode:a|collapse", "Start:a", "End:a"}},
-    {"ReferencesInAttribute", "<a x=\"a&lt;b&#65;&#x42;&amp;&gt;\"/>",
+    {"ReferencesInAttribute",
+     "<a x=\"a&lt;b&#65;&#x42;&amp;&gt;\"/>",
      {"Name:a", "Attribute:x=a<bAB&>", "SpaceMode:a|collapse", "Start:a", "End:a"}},
-    {"ReferenceLiftsValueCheck", "<a x='&amp;<\"'/>", {"Name:a", "Attribute:x=&<\"", "SpaceMode:a|collapse", "Start:a", "End:a"}},
+    {"ReferenceLiftsValueCheck",
+     "<a x='&amp;<\"'/>",
+     {"Name:a", "Attribute:x=&<\"", "SpaceMode:a|collapse", "Start:a", "End:a"}},
     {"TildeDelimiter", "<a x=~it's~/>", {"Name:a", "Attribute:x=it's", "SpaceMode:a|collapse", "Start:a", "End:a"}},
-    {"ValueOverLines", "<a x='1\n2' y='3\r\n4' z='5\t6'/>",
+    {"ValueOverLines",
+     "<a x='1\n2' y='3\r\n4' z='5\t6'/>",
      {"Name:a", "Attribute:x=1 2", "Attribute:y=3 4", "Attribute:z=5\t6", "SpaceMode:a|collapse", "Start:a", "End:a"}},
-    {"ApostropheInQuotes", "<a x=\"it's\"/>", {"Name:a", "Attribute:x=it's", "SpaceMode:a|collapse", "Start:a", "End:a"}},
-    {"TextWithReferencesIsOneEvent", "<a>a &lt; b</a>", {"Name:a", "SpaceMode:a|collapse", "Start:a", "Text:a < b", "End:a"}},
-    {"SupplementaryReference", "<a>&#x1F600;</a>",
+    {"ApostropheInQuotes",
+     "<a x=\"it's\"/>",
+     {"Name:a", "Attribute:x=it's", "SpaceMode:a|collapse", "Start:a", "End:a"}},
+    {"TextWithReferencesIsOneEvent",
+     "<a>a &lt; b</a>",
+     {"Name:a", "SpaceMode:a|collapse", "Start:a", "Text:a < b", "End:a"}},
+    {"SupplementaryReference",
+     "<a>&#x1F600;</a>",
      {"Name:a", "SpaceMode:a|collapse", "Start:a", "Text:" + QString::fromUtf8("\xF0\x9F\x98\x80"), "End:a"}},
-    {"CData", "<a>x<![CDATA[ <b>&amp; ]]>y</a>",
+    {"CData",
+     "<a>x<![CDATA[ <b>&amp; ]]>y</a>",
      {"Name:a", "SpaceMode:a|collapse", "Start:a", "Text:x", "CData: <b>&amp; ", "Text:y", "End:a"}},
-    {"CDataBracketsBeforeEnd", "<a><![CDATA[]]]]></a>", {"Name:a", "SpaceMode:a|collapse", "Start:a", "CData:]]", "End:a"}},
+    {"CDataBracketsBeforeEnd",
+     "<a><![CDATA[]]]]></a>",
+     {"Name:a", "SpaceMode:a|collapse", "Start:a", "CData:]]", "End:a"}},
     {"EmptyCDataRaisesNothing", "<a><![CDATA[]]></a>", {"Name:a", "SpaceMode:a|collapse", "Start:a", "End:a"}},
-    {"CDataEndLaterInContentPasses", "<a><b/>]]></a>",
-     {"Name:a", "SpaceMode:a|collapse", "Start:a", "Name:b", "SpaceMode:b|collapse", "Start:b", "End:b", "Text:]]>", "End:a"}},
-    {"Comments", "<!-- one --><a><!--two--></a><!-- three -->",
+    {"CDataEndLaterInContentPasses",
+     "<a><b/>]]></a>",
+     {"Name:a", "SpaceMode:a|collapse", "Start:a", "Name:b", "SpaceMode:b|collapse", "Start:b", "End:b", "Text:]]>",
+      "End:a"}},
+    {"Comments",
+     "<!-- one --><a><!--two--></a><!-- three -->",
      {"Comment: one ", "Name:a", "SpaceMode:a|collapse", "Start:a", "Comment:two", "End:a", "Comment: three "}},
-    {"Instructions", "<?pi  data here ?><a><?empty?></a>",
+    {"Instructions",
+     "<?pi  data here ?><a><?empty?></a>",
      {"Instruction:pi|data here ", "Name:a", "SpaceMode:a|collapse", "Start:a", "Instruction:empty|", "End:a"}},
-    {"Declaration", "<?xml version='1.0' encoding=\"UTF-8\" standalone='yes'?>\n<a/>",
-     {"Instruction:xml|version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"", "Name:a", "SpaceMode:a|collapse", "Start:a", "End:a"}},
-    {"DeclarationAfterBlanks", "  <?xml version=\"1.0\"?><a/>",
+    {"Declaration",
+     "<?xml version='1.0' encoding=\"UTF-8\" standalone='yes'?>\n<a/>",
+     {"Instruction:xml|version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"", "Name:a", "SpaceMode:a|collapse",
+      "Start:a", "End:a"}},
+    {"DeclarationAfterBlanks",
+     "  <?xml version=\"1.0\"?><a/>",
      {"Instruction:xml|version=\"1.0\"", "Name:a", "SpaceMode:a|collapse", "Start:a", "End:a"}},
-    {"DoctypePublic", "<!DOCTYPE a PUBLIC \" -//X//DTD  Y//EN \" \"a.dtd\"><a/>",
+    {"DoctypePublic",
+     "<!DOCTYPE a PUBLIC \" -//X//DTD  Y//EN \" \"a.dtd\"><a/>",
      {"Doctype:a|-//X//DTD Y//EN|a.dtd", "Name:a", "SpaceMode:a|collapse", "Start:a", "End:a"}},
-    {"DoctypeSystemNeverOpened", "<!DOCTYPE a SYSTEM \"/etc/passwd\"><a/>",
+    {"DoctypeSystemNeverOpened",
+     "<!DOCTYPE a SYSTEM \"/etc/passwd\"><a/>",
      {"Doctype:a||/etc/passwd", "Name:a", "SpaceMode:a|collapse", "Start:a", "End:a"}},
     {"DoctypeOnlyName", "<!DOCTYPE a ><a/>", {"Doctype:a||", "Name:a", "SpaceMode:a|collapse", "Start:a", "End:a"}},
-    {"Utf8ByteOrderMark", "\xEF\xBB\xBF<a>\xC3\xA9</a>",
+    {"Utf8ByteOrderMark",
+     "\xEF\xBB\xBF<a>\xC3\xA9</a>",
      {"Name:a", "SpaceMode:a|collapse", "Start:a", "Text:" + QString::fromUtf8("\xC3\xA9"), "End:a"}},
-    {"NonAsciiNames", "<\xC3\xA9l\xC3\xA8ve n\xC2\xB7x='1'/>",
+    {"NonAsciiNames",
+     "<\xC3\xA9l\xC3\xA8ve n\xC2\xB7x='1'/>",
      {"Name:" + QString::fromUtf8("\xC3\xA9l\xC3\xA8ve"), "Attribute:" + QString::fromUtf8("n\xC2\xB7x") + "=1",
-      "SpaceMode:" + QString::fromUtf8("\xC3\xA9l\xC3\xA8ve") + "|collapse", "Start:" + QString::fromUtf8("\xC3\xA9l\xC3\xA8ve"),
-      "End:" + QString::fromUtf8("\xC3\xA9l\xC3\xA8ve")}},
-    {"NamesWithPunctuation", "<_a:b-c.d/>", {"Name:_a:b-c.d", "SpaceMode:_a:b-c.d|collapse", "Start:_a:b-c.d", "End:_a:b-c.d"}},
-    {"CommentAfterRoot", "<a/>\n<!-- end -->\n", {"Name:a", "SpaceMode:a|collapse", "Start:a", "End:a", "Comment: end "}},
+      "SpaceMode:" + QString::fromUtf8("\xC3\xA9l\xC3\xA8ve") + "|collapse",
+      "Start:" + QString::fromUtf8("\xC3\xA9l\xC3\xA8ve"), "End:" + QString::fromUtf8("\xC3\xA9l\xC3\xA8ve")}},
+    {"NamesWithPunctuation",
+     "<_a:b-c.d/>",
+     {"Name:_a:b-c.d", "SpaceMode:_a:b-c.d|collapse", "Start:_a:b-c.d", "End:_a:b-c.d"}},
+    {"CommentAfterRoot",
+     "<a/>\n<!-- end -->\n",
+     {"Name:a", "SpaceMode:a|collapse", "Start:a", "End:a", "Comment: end "}},
     {"EndTagWithBlank", "<a></a  >", {"Name:a", "SpaceMode:a|collapse", "Start:a", "End:a"}},
 };
 
@@ -372,7 +419,9 @@ QByteArray Utf16(const QString& Text, bool LittleEndian)
 
 TEST(XmlEncodings, Utf16FilesReadLikeUtf8)
 {
-    const QString Doc = QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<a x='\xC3\xA9\xF0\x9F\x98\x80'>\xC3\xBC &amp; \xE4\xB8\xAD</a>");
+    const QString Doc = QString::fromUtf8(
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<a x='\xC3\xA9\xF0\x9F\x98\x80'>\xC3\xBC &amp; "
+        "\xE4\xB8\xAD</a>");
     const TParseResult Utf8 = ParseBytes(Doc.toUtf8());
     ASSERT_TRUE(Utf8.Ok) << Utf8.Errors.join("\n").toStdString();
     for (const bool LittleEndian : {true, false}) {
@@ -385,9 +434,13 @@ TEST(XmlEncodings, Utf16FilesReadLikeUtf8)
 TEST(XmlEncodings, Utf16ErrorsKeepTheirPosition)
 {
     const TParseResult Result = ParseBytes(Utf16(QStringLiteral("<a>\n<b></a>"), true));
-    EXPECT_EQ(Result.Errors, QStringList{"Line: 2 Col: 7 Error: Mismatched end tag: Start tag = \"b\" End tag = \"a\""});
+    EXPECT_EQ(Result.Errors,
+              QStringList{"Line: 2 Col: 7 Error: Mismatched end tag: Start tag = \"b\" End tag = \"a\""});
     QByteArray LoneSurrogate = Utf16(QStringLiteral("<a>x"), true);
-    LoneSurrogate.append("\x00\xD8" "a\x00", 4);
+    LoneSurrogate.append(
+        "\x00\xD8"
+        "a\x00",
+        4);
     EXPECT_EQ(ParseBytes(LoneSurrogate).Errors, QStringList{"Line: 1 Col: 5 Error: Invalid XML Character found"});
 }
 
@@ -414,11 +467,12 @@ TEST(XmlBuffering, EveryBufferSizeGivesTheSameEvents)
 {
     // Multi-byte characters, CR LF pairs, references and markup straddle
     // every buffer boundary for some size.
-    const QByteArray Doc = QString::fromUtf8(
-                               "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!-- a comment -->\r\n"
-                               "<root k=\"v\xC3\xA9&amp;&#x1F600;\" l='\r\n'>\r\n  text \xE4\xB8\xAD\xF0\x9F\x98\x80 &lt;x&gt;\r"
-                               "<![CDATA[ c\r\nd ]]><e/>\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9<?pi data?></root>\r\n")
-                               .toUtf8();
+    const QByteArray Doc =
+        QString::fromUtf8(
+            "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!-- a comment -->\r\n"
+            "<root k=\"v\xC3\xA9&amp;&#x1F600;\" l='\r\n'>\r\n  text \xE4\xB8\xAD\xF0\x9F\x98\x80 &lt;x&gt;\r"
+            "<![CDATA[ c\r\nd ]]><e/>\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9<?pi data?></root>\r\n")
+            .toUtf8();
     const TParseResult Reference = ParseBytes(Doc);
     ASSERT_TRUE(Reference.Ok) << Reference.Errors.join("\n").toStdString();
     for (int Size = 1; Size <= 70; ++Size) {
@@ -528,7 +582,8 @@ TEST_F(XmlFiles, ErrorsFromAFileCarryItsPosition)
     const QString Path = Write("bad.xml", "<a>\n<b>\n</a>");
     TKaParser Parser;
     EXPECT_FALSE(Parser.ParseFile(Path));
-    EXPECT_EQ(Parser.ParseErrors(), QStringList{"Line: 3 Col: 4 Error: Mismatched end tag: Start tag = \"b\" End tag = \"a\""});
+    EXPECT_EQ(Parser.ParseErrors(),
+              QStringList{"Line: 3 Col: 4 Error: Mismatched end tag: Start tag = \"b\" End tag = \"a\""});
 }
 
 // A parser whose tests may declare entities beyond the predefined five.
@@ -573,10 +628,11 @@ TEST(XmlHostile, BillionLaughsNeedsAnInternalSubsetAndIsRefused)
 {
     QByteArray Doc = "<!DOCTYPE lolz [<!ENTITY lol \"lol\">";
     for (int I = 1; I < 10; ++I)
-        Doc += QStringLiteral("<!ENTITY lol%1 \"&lol%2;&lol%2;&lol%2;&lol%2;&lol%2;&lol%2;&lol%2;&lol%2;&lol%2;&lol%2;\">")
-                   .arg(I)
-                   .arg(I == 1 ? QString() : QString::number(I - 1))
-                   .toUtf8();
+        Doc +=
+            QStringLiteral("<!ENTITY lol%1 \"&lol%2;&lol%2;&lol%2;&lol%2;&lol%2;&lol%2;&lol%2;&lol%2;&lol%2;&lol%2;\">")
+                .arg(I)
+                .arg(I == 1 ? QString() : QString::number(I - 1))
+                .toUtf8();
     Doc += "]><lolz>&lol9;</lolz>";
     const TParseResult Result = ParseBytes(Doc);
     EXPECT_EQ(Result.Errors, QStringList{"Line: 1 Col: 16 Error: Expected String: '>'"});
