@@ -10,6 +10,7 @@
 
 #include "KaBaseDS.h"
 #include "KaCalendarLayout.h"
+#include "KaException.h"
 
 #include <QToolButton>
 
