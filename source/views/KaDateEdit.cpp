@@ -210,6 +210,8 @@ TKaCustomDateEdit::TKaCustomDateEdit(TComponent* AOwner, QWidget* Parent, const 
 {
     FPopupCalFont->SetName(font().family());
     FPopupCalFont->SetSize(std::max(1, font().pointSize()));
+    // Once the user edits, the text is read by the rules alone.
+    connect(this, &QLineEdit::textEdited, this, [this] { FShownText.clear(); });
 }
 
 TKaCustomDateEdit::~TKaCustomDateEdit() { delete FCalendar.data(); }

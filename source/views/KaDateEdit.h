@@ -133,7 +133,7 @@ private:
     TDateOrder FFieldOrder;
 
     TDateTime FDate = 0;
-    // The text last shown for FDate; while the edit shows it, FDate stands.
+    // The text last shown for FDate; until the user edits it, FDate stands.
     QString FShownText;
     bool FSilent = false;
     QPointer<TKaCalendar> FCalendar;  // the edit frees it; Qt may reparent it meanwhile
