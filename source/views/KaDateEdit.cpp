@@ -4,6 +4,7 @@
 #include "KaException.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
 
 #include <limits>
@@ -209,7 +210,9 @@ TKaCustomDateEdit::TKaCustomDateEdit(TComponent* AOwner, QWidget* Parent, const 
       FFieldOrder(DateOrder(locale()))
 {
     FPopupCalFont->SetName(font().family());
-    FPopupCalFont->SetSize(std::max(1, font().pointSize()));
+    // Fonts sized in pixels report no point size.
+    const QFontInfo info(font());
+    FPopupCalFont->SetSize(std::max(1, info.pointSize()));
     // Once the user edits, the text is read by the rules alone.
     connect(this, &QLineEdit::textEdited, this, [this] { FShownText.clear(); });
 }
