@@ -6,6 +6,7 @@
 #include "KaMisc.h"
 
 #include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -97,7 +98,7 @@ void TKaCustomCalendar::SetOptions(TKaCalDisplayOptions Value) { SetAndRepaint(F
 void TKaCustomCalendar::SetDateFormat(TKaDateFormat Value) { SetAndRepaint(FDateFormat, Value); }
 void TKaCustomCalendar::SetDayNameWidth(int Value) { SetAndRepaint(FDayNameWidth, std::max(0, Value)); }
 void TKaCustomCalendar::SetColor(TColor Value) { SetAndRepaint(FColor, Value); }
-void TKaCustomCalendar::SetBorderSingle(bool Value) { SetAndRepaint(FBorderSingle, Value); }
+void TKaCustomCalendar::SetBorderStyle(TBorderStyle Value) { SetAndRepaint(FBorderStyle, Value); }
 
 void TKaCustomCalendar::SetColors(const TKaCalColors* Value)
 {
@@ -121,7 +122,7 @@ void TKaCustomCalendar::SetDropDown(bool Value)
 {
     FDropDown = Value;
     if (Value)
-        FBorderSingle = true;
+        FBorderStyle = bsSingle;
     for (QToolButton* button : FButtons)
         button->setAutoRaise(!FCtl3D && !FDropDown);
     Changed();
@@ -227,10 +228,10 @@ void TKaCustomCalendar::showEvent(QShowEvent* Event)
 void TKaCustomCalendar::Paint()
 {
     QRect area = rect();
-    if (FBorderSingle)
+    if (FBorderStyle == bsSingle)
         area.adjust(1, 1, -1, -1);
     RenderToCanvas(&Canvas(), area, ra0, 1.0, FDate, -1, -1, gr30Min, false);
-    if (FBorderSingle) {
+    if (FBorderStyle == bsSingle) {
         TCanvas& canvas = Canvas();
         canvas.Brush().SetStyle(bsSolid);
         canvas.Brush().SetColor(FDropDown ? clBtnShadow : clWindowFrame);
@@ -531,6 +532,13 @@ void TKaCustomCalendar::MouseWheel(TShiftState Shift, std::uint16_t Delta, std::
 
 void TKaCustomCalendar::ClickAt(QPoint Point, Qt::MouseButton Button)
 {
+    // The date may have moved since the last paint: lay the month out anew.
+    if (FScreenLayout.Table.Year != FYear || FScreenLayout.Table.Month != FMonth) {
+        QImage scratch(1, 1, QImage::Format_RGB32);
+        TCanvas canvas(&scratch);
+        const int border = FBorderStyle == bsSingle ? 1 : 0;
+        FScreenLayout = LayoutFor(canvas, rect().adjusted(border, border, -border, -border), ra0, FDate, false);
+    }
     const TKaCalendarLayout& layout = FScreenLayout;
     // While the calendar holds the mouse the buttons get no clicks of their own.
     if (mouseGrabber() == this) {
@@ -541,7 +549,7 @@ void TKaCustomCalendar::ClickAt(QPoint Point, Qt::MouseButton Button)
             }
     }
     const int position = PositionAt(layout.Grid, Point);
-    if (position == 0 || layout.Table.Year != FYear || layout.Table.Month != FMonth)
+    if (position == 0)
         return;
     const int current = PositionOfDay(layout.Table, FDay);
     TDateTime chosen = FDate;

@@ -34,6 +34,9 @@ enum TKaCalDisplayOption : unsigned {
 Q_DECLARE_FLAGS(TKaCalDisplayOptions, TKaCalDisplayOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TKaCalDisplayOptions)
 
+// A single line round the control, or none.
+enum TBorderStyle : int { bsNone, bsSingle };
+
 enum TKaCalColorScheme : int { cscalCustom, cscalClassic, cscalWindows, cscalGold, cscalOcean, cscalRose };
 
 enum TKaCalColorIndex : int { ccActiveDay, ccDayNames, ccDays, ccInactiveDays, ccMonthAndYear, ccWeekend, ccEventDays };
@@ -117,8 +120,8 @@ public:
     void SetDayNameWidth(int Value);
     TKaDayType WeekStarts() const { return FWeekStarts; }
     void SetWeekStarts(TKaDayType Value);
-    bool BorderSingle() const { return FBorderSingle; }
-    void SetBorderSingle(bool Value);
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
     bool Ctl3D() const { return FCtl3D; }
     void SetCtl3D(bool Value);
     TColor Color() const { return FColor; }
@@ -140,6 +143,7 @@ public:
     TMenuCaptions MenuCaptions;
 
     TDateChangeEvent OnChange;
+    // The owner-draw handlers draw on DrawCanvas(), in its coordinates.
     TCalendarDateEvent OnDrawDate;
     TCalendarDateEvent OnDrawItem;
     TGetDateEnabledEvent OnGetDateEnabled;
@@ -175,6 +179,8 @@ public:
 
     // The layout of the last screen rendering; empty before the first.
     const TKaCalendarLayout& ScreenLayout() const { return FScreenLayout; }
+    // The canvas being rendered on; null outside RenderToCanvas.
+    TCanvas* DrawCanvas() const { return FDrawCanvas; }
     QToolButton* Button(TKaCalButton Which) const { return FButtons[static_cast<size_t>(Which)]; }
     // The built-in menu and the month menu, for keyboard access and tests.
     QMenu* BuiltInMenu() const { return FBuiltInMenu; }
@@ -223,7 +229,7 @@ private:
     TKaDateFormat FDateFormat = dfLong;
     int FDayNameWidth = 3;
     TKaDayType FWeekStarts = dtSunday;
-    bool FBorderSingle = false;
+    TBorderStyle FBorderStyle = bsNone;
     bool FCtl3D = false;
     TColor FColor = clWindow;
     std::unique_ptr<TKaFont> FFont;
@@ -241,6 +247,7 @@ private:
     bool FDropDown = false;
 
     TKaCalendarLayout FScreenLayout;
+    TCanvas* FDrawCanvas = nullptr;
     // Children of the widget; Qt frees them with it.
     std::array<QToolButton*, KaCalButtonCount> FButtons{};
     QMenu* FBuiltInMenu = nullptr;

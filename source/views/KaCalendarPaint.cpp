@@ -66,6 +66,7 @@ void TKaCustomCalendar::RenderToCanvas(TCanvas* Canvas, QRect Area, TKaRotationA
     {
         TCanvasSaver saved(*Canvas);
         TCanvas* c = Canvas;
+        FDrawCanvas = Canvas;
         const auto fill = [&](const QRect& R, TColor Color) {
             c->Brush().SetStyle(bsSolid);
             c->Brush().SetColor(Color);
@@ -206,6 +207,7 @@ void TKaCustomCalendar::RenderToCanvas(TCanvas* Canvas, QRect Area, TKaRotationA
             centred(CellOfPosition(layout.Grid, p).translated(pressed ? 1 : 0, pressed ? 1 : 0), QString::number(day));
         }
     }
+    FDrawCanvas = nullptr;
     // A printout keeps its layout to itself: the screen's stays for hit tests.
     if (PrintMode)
         return;

@@ -408,3 +408,41 @@ TEST_F(CalendarTest, DaysWithEventsAreDrawnInTheEventColour)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CalendarTest, OwnerDrawHandlersGetTheCellsOnTheCanvas)
+{
+    std::vector<std::pair<TDateTime, QRect>> items;
+    QRect title;
+    Calendar.OnDrawItem = [&](TObject*, TDateTime Date, QRect R) {
+        EXPECT_NE(Calendar.DrawCanvas(), nullptr);
+        items.emplace_back(Date, R);
+    };
+    Calendar.OnDrawDate = [&](TObject*, TDateTime, QRect R) { title = R; };
+    std::vector<TDateTime> asked;
+    Calendar.OnGetHighlight = [&](TObject*, TDateTime Date, TColor&) { asked.push_back(Date); };
+    Paint();
+    // The month's days only, unless inactive days are shown.
+    ASSERT_EQ(items.size(), 31u);
+    EXPECT_EQ(items.front().first, EncodeDate(2026, 12, 1));
+    EXPECT_EQ(items.front().second, CellOfPosition(Calendar.ScreenLayout().Grid, 3));
+    EXPECT_EQ(asked.size(), 31u);
+    EXPECT_EQ(title, Calendar.ScreenLayout().TitleRect);
+    EXPECT_EQ(Calendar.DrawCanvas(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CalendarTest, AClickAfterAMoveWithoutAPaintHitsTheNewMonth)
+{
+    QTest::keyClick(&Calendar, Qt::Key_PageDown);  // January 2027 begins on a Friday: position 6
+    Changes.clear();
+    QTest::mouseClick(&Calendar, Qt::LeftButton, {}, CellCentre(6 + 9));
+    EXPECT_EQ(Calendar.Date(), EncodeDate(2027, 1, 10));
+    EXPECT_EQ(Changes.size(), 1u);
+}
+
+}  // namespace
