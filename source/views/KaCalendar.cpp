@@ -130,10 +130,15 @@ void TKaCustomCalendar::SetDropDown(bool Value)
 
 void TKaCustomCalendar::SetDate(TDateTime Value)
 {
-    if (Value == FDate)
+    int year = 0, month = 0, day = 0;
+    DecodeDate(Value, year, month, day);
+    // A value outside the calendar's years (or no number) is not a date.
+    if (Value == FDate || year == 0)
         return;
     FDate = Value;
-    DecodeDate(Value, FYear, FMonth, FDay);
+    FYear = year;
+    FMonth = month;
+    FDay = day;
     Changed();
     if (!FInLinkHandler && ControlLink())
         ControlLink()->Notify(this, KA_NOTIFY_DATE_CHANGED, QVariant(FDate));
@@ -194,7 +199,6 @@ TDateTime TKaCustomCalendar::NextEnabledDate(int Step, TDateTime D) const
 namespace {
 TDateTime SameDayIn(int Year, int Month, int Day)
 {
-    Year = std::clamp(Year, 1, 9999);
     return EncodeDate(Year, Month, std::min(Day, MonthDays(Year, Month)));
 }
 }  // namespace
@@ -204,10 +208,18 @@ TDateTime SameDayIn(int Year, int Month, int Day)
 void TKaCustomCalendar::IncMonths(int Months)
 {
     const int index = FYear * 12 + (FMonth - 1) + Months;
+    // Past the calendar's first or last year the date stays.
+    if (index / 12 < 1 || index / 12 > 9999)
+        return;
     SetDate(NearestEnabledTo(SameDayIn(index / 12, index % 12 + 1, FDay)));
 }
 
-void TKaCustomCalendar::IncYears(int Years) { SetDate(NearestEnabledTo(SameDayIn(FYear + Years, FMonth, FDay))); }
+void TKaCustomCalendar::IncYears(int Years)
+{
+    if (FYear + Years < 1 || FYear + Years > 9999)
+        return;
+    SetDate(NearestEnabledTo(SameDayIn(FYear + Years, FMonth, FDay)));
+}
 
 void TKaCustomCalendar::EnsureDate()
 {
@@ -220,7 +232,7 @@ void TKaCustomCalendar::showEvent(QShowEvent* Event)
     TKaLinkableControl::showEvent(Event);
     try {
         EnsureDate();
-    } catch (const EKaException& e) {
+    } catch (const Exception& e) {
         Dialogs().Error(e.Message(), {}, this);
     }
 }
@@ -285,7 +297,7 @@ void TKaCustomCalendar::CreateButtons()
             setFocus(Qt::OtherFocusReason);
             try {
                 HandleKey(key.first, Qt::KeyboardModifiers(key.second), {});
-            } catch (const EKaException& e) {
+            } catch (const Exception& e) {
                 Dialogs().Error(e.Message(), {}, this);
             }
         });
@@ -323,7 +335,7 @@ void TKaCustomCalendar::ShowBuiltInMenu(QPoint Global)
         connect(FBuiltInMenu->addAction(Caption), &QAction::triggered, this, [this, Action] {
             try {
                 Action();
-            } catch (const EKaException& e) {
+            } catch (const Exception& e) {
                 Dialogs().Error(e.Message(), {}, this);
             }
         });
@@ -358,7 +370,7 @@ void TKaCustomCalendar::ShowMonthMenu(QPoint Global)
                 SetDate(MonthMenuDate(i));
                 if (OnChange)
                     OnChange(this, FDate);
-            } catch (const EKaException& e) {
+            } catch (const Exception& e) {
                 Dialogs().Error(e.Message(), {}, this);
             }
         });
@@ -486,7 +498,7 @@ void TKaCustomCalendar::keyPressEvent(QKeyEvent* Event)
             Event->accept();
             return;
         }
-    } catch (const EKaException& e) {
+    } catch (const Exception& e) {
         Dialogs().Error(e.Message(), {}, this);
         Event->accept();
         return;
@@ -524,7 +536,7 @@ void TKaCustomCalendar::MouseWheel(TShiftState Shift, std::uint16_t Delta, std::
             else
                 SetDate(NearestEnabledTo(FDate + 7 * sign));
         }
-    } catch (const EKaException& e) {
+    } catch (const Exception& e) {
         Dialogs().Error(e.Message(), {}, this);
     }
     TKaLinkableControl::MouseWheel(Shift, Delta, XPos, YPos);
@@ -588,7 +600,7 @@ void TKaCustomCalendar::mousePressEvent(QMouseEvent* Event)
     setFocus(Qt::MouseFocusReason);
     try {
         ClickAt(point, Event->button());
-    } catch (const EKaException& e) {
+    } catch (const Exception& e) {
         Dialogs().Error(e.Message(), {}, this);
     }
 }

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace {
 
 class CalendarTest : public ::testing::Test {
@@ -443,6 +445,22 @@ TEST_F(CalendarTest, AClickAfterAMoveWithoutAPaintHitsTheNewMonth)
     QTest::mouseClick(&Calendar, Qt::LeftButton, {}, CellCentre(6 + 9));
     EXPECT_EQ(Calendar.Date(), EncodeDate(2027, 1, 10));
     EXPECT_EQ(Changes.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CalendarTest, ValuesThatAreNoDatesAreIgnored)
+{
+    for (TDateTime value : {std::nan(""), 1e9, -1e9, EncodeDate(9999, 12, 31) + 5})
+        Calendar.SetDate(value);
+    EXPECT_EQ(Calendar.Date(), EncodeDate(2026, 12, 16));
+    // The last month of the calendar still moves without leaving it.
+    Calendar.SetDate(EncodeDate(9999, 12, 20));
+    QTest::keyClick(&Calendar, Qt::Key_PageDown);
+    QTest::keyClick(&Calendar, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(Calendar.Date(), EncodeDate(9999, 12, 20));
 }
 
 }  // namespace
