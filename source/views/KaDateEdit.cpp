@@ -345,12 +345,16 @@ void TKaCustomDateEdit::focusOutEvent(QFocusEvent* Event)
 void TKaCustomDateEdit::keyPressEvent(QKeyEvent* Event)
 {
     try {
+        // A read-only edit neither drops down nor steps: either would change it.
         if (Event->key() == Qt::Key_Down && (Event->modifiers() & Qt::AltModifier)) {
-            OpenPopup();
+            if (!isReadOnly())
+                OpenPopup();
             return;
         }
         const QString typed = Event->text();
         if (FAllowIncDec && (typed == QLatin1String("+") || typed == QLatin1String("-"))) {
+            if (isReadOnly())
+                return;
             ExitStep();
             const TDateTime from = FDate == 0 ? DateOf(FClock->Now()) : FDate;
             SetDate(from + (typed == QLatin1String("+") ? 1 : -1));

@@ -275,6 +275,12 @@ TEST_F(DateEditTest, ButtonSitsInsideTheRightEdge)
     Edit->SetReadOnly(true);
     EXPECT_FALSE(Edit->Button()->isEnabled());
     EXPECT_TRUE(Edit->isReadOnly());
+    // Nor do the keys change a read-only date.
+    Edit->SetDate(EncodeDate(2026, 7, 4));
+    QTest::keyClicks(Edit, QStringLiteral("+"));
+    QTest::keyClick(Edit, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_FALSE(Edit->PopupOpen());
+    EXPECT_EQ(Edit->Date(), EncodeDate(2026, 7, 4));
 }
 
 }  // namespace
