@@ -5,6 +5,7 @@
 #include "KaException.h"
 
 #include <QFile>
+#include <QPixmap>
 #include <QPolygon>
 
 #include <algorithm>
@@ -233,6 +234,16 @@ std::unique_ptr<TBitmap> LoadBaseBitmap(const QString& Name)
     if (!bitmap->LoadFromFile(path))
         return nullptr;
     return bitmap;
+}
+
+QIcon LoadGlyphIcon(const QString& Name)
+{
+    std::unique_ptr<TBitmap> glyph = LoadBaseBitmap(Name);
+    if (!glyph)
+        return {};
+    glyph->SetTransparentMode(tmAuto);
+    glyph->SetTransparent(true);
+    return QIcon(QPixmap::fromImage(glyph->ImageToDraw()));
 }
 
 // ---- Contacts

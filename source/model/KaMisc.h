@@ -7,6 +7,7 @@
 
 #include "KaBase.h"
 
+#include <QIcon>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -88,6 +89,11 @@ int IntMax(int A, int B);
 // One of the library's own bitmaps by name ("KATODAY", "KALEFTARROW" ...),
 // or null when the library has no bitmap of that name.
 std::unique_ptr<TBitmap> LoadBaseBitmap(const QString& Name);
+
+// A button's glyph from the library's bitmaps, the colour of its bottom-left
+// pixel transparent as button glyphs have it; a null icon when there is no
+// such bitmap.
+QIcon LoadGlyphIcon(const QString& Name);
 
 // ---- Contacts
 

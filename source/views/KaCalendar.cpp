@@ -289,8 +289,7 @@ void TKaCustomCalendar::CreateButtons()
         button->setAutoRaise(true);
         button->setToolTip(QString::fromLatin1(places[i].Hint));
         button->setFocusPolicy(Qt::NoFocus);
-        if (auto glyph = LoadBaseBitmap(QString::fromLatin1(places[i].Glyph)))
-            button->setIcon(QIcon(QPixmap::fromImage(glyph->ImageToDraw())));
+        button->setIcon(LoadGlyphIcon(QString::fromLatin1(places[i].Glyph)));
         button->hide();
         const auto key = keys[i];
         connect(button, &QToolButton::clicked, this, [this, key] {

@@ -200,8 +200,7 @@ void TKaDayView::CreateNavButtons()
         button->setAutoRaise(true);
         button->setToolTip(QString::fromLatin1(places[i].Hint));
         button->setFocusPolicy(Qt::NoFocus);
-        if (auto glyph = LoadBaseBitmap(QString::fromLatin1(places[i].Glyph)))
-            button->setIcon(QIcon(QPixmap::fromImage(glyph->ImageToDraw())));
+        button->setIcon(LoadGlyphIcon(QString::fromLatin1(places[i].Glyph)));
         FNavButtons[i] = button;
     }
 }

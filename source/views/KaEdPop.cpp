@@ -25,8 +25,7 @@ TKaEdButton::TKaEdButton(TKaEdPopup* AOwner) : QToolButton(AOwner)
     setObjectName(QStringLiteral("PopupButton"));
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
-    if (auto glyph = LoadBaseBitmap(QStringLiteral("KABTNCAL")))
-        setIcon(QIcon(QPixmap::fromImage(glyph->ImageToDraw())));
+    setIcon(LoadGlyphIcon(QStringLiteral("KABTNCAL")));
     connect(this, &QToolButton::clicked, this, [AOwner] {
         try {
             AOwner->OpenPopup();

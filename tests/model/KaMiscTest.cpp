@@ -443,3 +443,21 @@ TEST(KaMiscContacts, ParseCityStateZip)
 }
 
 }  // namespace
+
+// Button glyphs: the bottom-left pixel's colour (the olive of the library's
+// glyphs) is see-through, the drawing itself is not.
+TEST(KaMiscGlyphTest, GlyphIconsSeeThroughTheirBackgroundColour)
+{
+    for (const char* name : {"KATODAY", "KALEFTARROW", "KABTNCAL"}) {
+        SCOPED_TRACE(name);
+        const QImage image = LoadGlyphIcon(QString::fromLatin1(name)).pixmap(16, 16).toImage();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(qAlpha(image.pixel(0, image.height() - 1)), 0);
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                opaque += qAlpha(image.pixel(x, y)) == 255;
+        EXPECT_GT(opaque, 0);
+    }
+    EXPECT_TRUE(LoadGlyphIcon(QStringLiteral("NOSUCHGLYPH")).isNull());
+}
