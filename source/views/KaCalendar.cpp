@@ -233,7 +233,7 @@ void TKaCustomCalendar::showEvent(QShowEvent* Event)
     try {
         EnsureDate();
     } catch (const Exception& e) {
-        Dialogs().Error(e.Message(), {}, this);
+        KaServices().Dialogs().Error(e.Message(), {}, this);
     }
 }
 
@@ -297,7 +297,7 @@ void TKaCustomCalendar::CreateButtons()
             try {
                 HandleKey(key.first, Qt::KeyboardModifiers(key.second), {});
             } catch (const Exception& e) {
-                Dialogs().Error(e.Message(), {}, this);
+                KaServices().Dialogs().Error(e.Message(), {}, this);
             }
         });
         FButtons[i] = button;
@@ -335,7 +335,7 @@ void TKaCustomCalendar::ShowBuiltInMenu(QPoint Global)
             try {
                 Action();
             } catch (const Exception& e) {
-                Dialogs().Error(e.Message(), {}, this);
+                KaServices().Dialogs().Error(e.Message(), {}, this);
             }
         });
     };
@@ -370,7 +370,7 @@ void TKaCustomCalendar::ShowMonthMenu(QPoint Global)
                 if (OnChange)
                     OnChange(this, FDate);
             } catch (const Exception& e) {
-                Dialogs().Error(e.Message(), {}, this);
+                KaServices().Dialogs().Error(e.Message(), {}, this);
             }
         });
     }
@@ -498,7 +498,7 @@ void TKaCustomCalendar::keyPressEvent(QKeyEvent* Event)
             return;
         }
     } catch (const Exception& e) {
-        Dialogs().Error(e.Message(), {}, this);
+        KaServices().Dialogs().Error(e.Message(), {}, this);
         Event->accept();
         return;
     }
@@ -536,7 +536,7 @@ void TKaCustomCalendar::MouseWheel(TShiftState Shift, std::uint16_t Delta, std::
                 SetDate(NearestEnabledTo(FDate + 7 * sign));
         }
     } catch (const Exception& e) {
-        Dialogs().Error(e.Message(), {}, this);
+        KaServices().Dialogs().Error(e.Message(), {}, this);
     }
     TKaLinkableControl::MouseWheel(Shift, Delta, XPos, YPos);
 }
@@ -600,7 +600,7 @@ void TKaCustomCalendar::mousePressEvent(QMouseEvent* Event)
     try {
         ClickAt(point, Event->button());
     } catch (const Exception& e) {
-        Dialogs().Error(e.Message(), {}, this);
+        KaServices().Dialogs().Error(e.Message(), {}, this);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "KaException.h"
+#include "KaServices.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -315,7 +316,7 @@ void TKaCustomDateEdit::SetReadOnly(bool Value)
     Button()->setEnabled(!Value);
 }
 
-void TKaCustomDateEdit::ReportError(const Exception& Error) { Dialogs().Error(Error.Message(), {}, this); }
+void TKaCustomDateEdit::ReportError(const Exception& Error) { KaServices().Dialogs().Error(Error.Message(), {}, this); }
 
 void TKaCustomDateEdit::ExitStep()
 {

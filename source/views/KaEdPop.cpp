@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "KaException.h"
 #include "KaMisc.h"
+#include "KaServices.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -30,7 +31,7 @@ TKaEdButton::TKaEdButton(TKaEdPopup* AOwner) : QToolButton(AOwner)
         try {
             AOwner->OpenPopup();
         } catch (const Exception& e) {
-            Dialogs().Error(e.Message(), {}, AOwner);
+            KaServices().Dialogs().Error(e.Message(), {}, AOwner);
         }
     });
 }
