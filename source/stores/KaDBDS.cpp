@@ -626,9 +626,13 @@ void TKaCustomDBDataStore::AddRows<TKaEvent>(TQuery& Rows, bool)
     const int end = table.ColumnIndex(QStringLiteral("EndTime"));
     TBatch batch(*schedule);
     for (Rows.First(); !Rows.Eof(); Rows.Next()) {
-        // Rows whose end is not after their start give no event.
-        TKaEvent* e = schedule->AddEvent(reader.Value(id).toInt(), dialect.DateTimeFromSql(reader.Value(start)),
-                                         dialect.DateTimeFromSql(reader.Value(end)));
+        // Rows whose end is not after their start, or whose times are not
+        // numbers, give no event.
+        const TDateTime startTime = dialect.DateTimeFromSql(reader.Value(start));
+        const TDateTime endTime = dialect.DateTimeFromSql(reader.Value(end));
+        if (!std::isfinite(startTime) || !std::isfinite(endTime))
+            continue;
+        TKaEvent* e = schedule->AddEvent(reader.Value(id).toInt(), startTime, endTime);
         if (!e)
             continue;
         e->SetLoading(true);

@@ -1,5 +1,6 @@
 #include "KaDBSchema.h"
 
+#include <cmath>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -76,7 +77,12 @@ TColumn<R> Moment(const char* Name, TFieldShape Shared, TFieldShape Folder)
     TColumn<R> c = Column<R>(Name, Shared, Folder);
     c.Get = [](const R& r, const TSqlDialect& d) { return d.DateTimeToSql(std::invoke(Get, r)); };
     if constexpr (!std::is_same_v<decltype(Set), std::nullptr_t>)
-        c.Set = [](R& r, const QVariant& v, const TSqlDialect& d) { std::invoke(Set, r, d.DateTimeFromSql(v)); };
+        c.Set = [](R& r, const QVariant& v, const TSqlDialect& d) {
+            // Another program's row may hold a time that is not a number;
+            // it reads as no date instead of stopping the whole load.
+            const TDateTime t = d.DateTimeFromSql(v);
+            std::invoke(Set, r, std::isfinite(t) ? t : 0.0);
+        };
     return c;
 }
 

@@ -560,6 +560,43 @@ TEST_P(StoreTest, TimesThatAreNoNumbersNeverReachTheTables)
     }
 }
 
+// Another program may have stored times that are not numbers: the event
+// whose start or end is one is left out, other such dates read as no date,
+// and the rest of the resource loads.
+TEST_P(StoreTest, StoredTimesThatAreNoNumbersDoNotStopTheLoad)
+{
+    Open();
+    const int room = AddResource("Room")->ResourceID();
+    const int endless = AddEvent(kToday + 0.4, kToday + 0.5, "endless")->RecordID();
+    const int snoozed = AddEvent(kToday + 0.6, kToday + 0.7, "snoozed")->RecordID();
+    Store->PostEvents();
+    TKaContact* contact = Store->Resource()->Contacts()->AddContact(Store->GetNextID("Contacts"));
+    contact->SetLastName("Lindqvist");
+    contact->SetBirthdate(EncodeDate(1980, 5, 17));
+    Store->PostContacts();
+    TKaTask* task = Store->Resource()->Tasks()->AddTask(Store->GetNextID("Tasks"));
+    task->SetDescription("Report");
+    task->SetDueDate(kToday + 3);
+    Store->PostTasks();
+    Store.reset();
+
+    RawExec(Folder(), "Events", QString("UPDATE Events SET EndTime = 9e999 WHERE RecordID = %1").arg(endless));
+    RawExec(Folder(), "Events", QString("UPDATE Events SET SnoozeTime = 9e999 WHERE RecordID = %1").arg(snoozed));
+    RawExec(Folder(), "Contacts", "UPDATE Contacts SET Birthdate = -9e999");
+    RawExec(Folder(), "Tasks", "UPDATE Tasks SET DueDate = 9e999");
+
+    Open();
+    Store->SetResourceID(room);
+    ASSERT_NE(Store->Resource(), nullptr);
+    EXPECT_EQ(EventDescriptions(), QStringList{"snoozed"});
+    EXPECT_EQ(Store->Resource()->Schedule()->GetEvent(0)->SnoozeTime(), 0.0);
+    ASSERT_EQ(Store->Resource()->Contacts()->Count(), 1);
+    EXPECT_EQ(Store->Resource()->Contacts()->GetContact(0)->LastName(), "Lindqvist");
+    EXPECT_EQ(Store->Resource()->Contacts()->GetContact(0)->Birthdate(), 0.0);
+    ASSERT_EQ(Store->Resource()->Tasks()->Count(), 1);
+    EXPECT_EQ(Store->Resource()->Tasks()->GetTask(0)->DueDate(), 0.0);
+}
+
 TEST_P(StoreTest, DeletingTwoOfFiveResourcesRemovesExactlyThose)
 {
     Open();
