@@ -244,6 +244,8 @@ void TDatabase::Commit()
         return;
     if (--FTransactionDepth > 0)
         return;
+    std::vector<std::function<void()>> afterCommit = std::move(FAfterCommit);
+    FAfterCommit.clear();
     try {
         ExecPlain(*this, QStringLiteral("COMMIT"));
     } catch (...) {
@@ -251,6 +253,16 @@ void TDatabase::Commit()
         q.exec(QStringLiteral("ROLLBACK"));
         throw;
     }
+    for (const std::function<void()>& action : afterCommit)
+        action();
+}
+
+void TDatabase::AfterCommit(std::function<void()> Action)
+{
+    if (FTransactionDepth == 0)
+        Action();
+    else
+        FAfterCommit.push_back(std::move(Action));
 }
 
 void TDatabase::Rollback()
@@ -258,6 +270,7 @@ void TDatabase::Rollback()
     if (FTransactionDepth == 0)
         return;
     FTransactionDepth = 0;
+    FAfterCommit.clear();
     ExecPlain(*this, QStringLiteral("ROLLBACK"));
 }
 

@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -165,6 +166,10 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const { return FTransactionDepth > 0; }
+    // Runs Action once the outermost transaction has committed (at once
+    // outside one); dropped when it rolls back or its commit fails, so marks
+    // kept in memory never claim a write that the database undid.
+    void AfterCommit(std::function<void()> Action);
 
     // Runs Work in a transaction that is committed also when Work throws:
     // what was written stays written, and a crash never leaves half a row.
@@ -202,6 +207,7 @@ private:
     bool FConnected = false;
     bool FReadOnly = false;
     int FTransactionDepth = 0;
+    std::vector<std::function<void()>> FAfterCommit;
 };
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };

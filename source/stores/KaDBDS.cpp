@@ -860,10 +860,12 @@ void TKaCustomDBDataStore::PostList(TPostKind Kind, List& Items)
                             SetResourceIDDirect(-1);
                         }
                     }
-                    K::Free(Items, r);
+                    // Freed and unmarked only once the rows are committed: a
+                    // commit that fails leaves them for the next post.
+                    FDatabase->AfterCommit([&Items, r] { K::Free(Items, r); });
                 } else if (r->Changed()) {
                     WriteRow(*queries.Write, table, *r);
-                    r->SetChanged(false);
+                    FDatabase->AfterCommit([r] { r->SetChanged(false); });
                 }
             }
             if constexpr (std::is_same_v<Record, TKaResource>) {

@@ -90,6 +90,48 @@ TEST_F(FolderTest, EachTableLivesInItsOwnFile)
     EXPECT_TRUE(QFile::exists(Folder() + "/Tasks.db"));
 }
 
+// What runs after a commit runs only when the outermost commit went through:
+// a failed commit or a rollback drops it.
+TEST_F(FolderTest, AfterCommitActionsWaitForTheOutermostCommitThatSucceeds)
+{
+    OpenWithEvents();
+    QSqlQuery raw(QSqlDatabase::database(Db.ConnectionName(), false));
+    ASSERT_TRUE(raw.exec("PRAGMA foreign_keys = ON"));
+    ASSERT_TRUE(raw.exec("CREATE TABLE Events.Parent (Id INTEGER PRIMARY KEY)"));
+    ASSERT_TRUE(
+        raw.exec("CREATE TABLE Events.Child (ParentId INTEGER REFERENCES Parent(Id) "
+                 "DEFERRABLE INITIALLY DEFERRED)"));
+    QStringList ran;
+
+    Db.AfterCommit([&] { ran << "outside"; });
+    EXPECT_EQ(ran, QStringList{"outside"});
+
+    ran.clear();
+    Db.StartTransaction();
+    Db.StartTransaction();
+    Insert(1, 1.0, "a");
+    Db.AfterCommit([&] { ran << "nested"; });
+    Db.Commit();
+    EXPECT_TRUE(ran.isEmpty());  // the outer transaction is still open
+    Db.Commit();
+    EXPECT_EQ(ran, QStringList{"nested"});
+
+    ran.clear();
+    Db.StartTransaction();
+    ASSERT_TRUE(raw.exec("INSERT INTO Events.Child VALUES (42)"));  // no such parent: COMMIT fails
+    Db.AfterCommit([&] { ran << "lost"; });
+    EXPECT_THROW(Db.Commit(), EDatabaseError);
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_FALSE(Db.InTransaction());
+
+    Db.StartTransaction();
+    Db.AfterCommit([&] { ran << "rolled back"; });
+    Db.Rollback();
+    Db.StartTransaction();
+    Db.Commit();
+    EXPECT_TRUE(ran.isEmpty());
+}
+
 TEST_F(FolderTest, CaseInsensitiveIndexUsesTheEnginesCollation)
 {
     TTable table;
