@@ -144,6 +144,16 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
 
+    // A setting's setter: stores Value and repaints when it differs.
+    template <typename T>
+    void SetAndRepaint(T& Field, const T& Value)
+    {
+        if (Field == Value)
+            return;
+        Field = Value;
+        Invalidate();
+    }
+
 private:
     TCanvas* FCanvas = nullptr;  // the paint in progress
 };

@@ -205,14 +205,6 @@ protected:
 
 private:
     void Changed() { Invalidate(); }
-    template <typename T>
-    void SetAndRepaint(T& Field, const T& Value)
-    {
-        if (Field == Value)
-            return;
-        Field = Value;
-        Changed();
-    }
     bool HandleKey(int Key, Qt::KeyboardModifiers Modifiers, const QString& Text);
     void MoveTo(TDateTime Value, bool Navigated);
     void ClickAt(QPoint Point, Qt::MouseButton Button);

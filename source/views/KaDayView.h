@@ -217,14 +217,6 @@ protected:
 
 private:
     void Changed() { Invalidate(); }
-    template <typename T>
-    void SetAndRepaint(T& Field, const T& Value)
-    {
-        if (Field == Value)
-            return;
-        Field = Value;
-        Changed();
-    }
     // The stages before drawing (KaDayViewPaint.cpp).
     TKaDvSettings LayoutSettings() const;
     TKaDvContent Collect(TDateTime Day, bool PrintMode);
