@@ -9,6 +9,12 @@ bool TKaServices::AddNewResource(TKaLinkableControl*) { return false; }
 
 bool TKaServices::SelectResource(TKaLinkableControl*) { return false; }
 
+bool TKaServices::EditEvent(TKaCustomDataStore*, TKaEvent*, TKaTimeFormat) { return false; }
+
+bool TKaServices::EditTask(TKaCustomDataStore*, TKaTask*) { return false; }
+
+bool TKaServices::EditContact(TKaCustomDataStore*, TKaControlLink*, TKaContact*) { return false; }
+
 TKaComponent* TKaServices::CreatePrinter(TKaControlLink*) { return nullptr; }
 
 TDialogService& TKaServices::Dialogs() { return ::Dialogs(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KaBase.h"
 #include "Services.h"
 
 #include <memory>
@@ -9,8 +10,10 @@ class TDialogService;
 class TKaComponent;
 class TKaControlLink;
 class TKaCustomDataStore;
+class TKaContact;
 class TKaEvent;
 class TKaLinkableControl;
+class TKaTask;
 class TSoundService;
 
 // The reminder window shown for a due event.
@@ -40,6 +43,13 @@ public:
     virtual bool AddNewResource(TKaLinkableControl* Control);
     // Shows the resource selection form modally; true when closed with OK.
     virtual bool SelectResource(TKaLinkableControl* Control);
+    // The edit dialogs the views open when their owner handles no edit:
+    // each shows its form for the record of Store's current resource and,
+    // when the user accepts, writes it back and posts it; true when
+    // accepted. Without the dialogs layer installed nothing is shown.
+    virtual bool EditEvent(TKaCustomDataStore* Store, TKaEvent* Event, TKaTimeFormat Format);
+    virtual bool EditTask(TKaCustomDataStore* Store, TKaTask* Task);
+    virtual bool EditContact(TKaCustomDataStore* Store, TKaControlLink* Link, TKaContact* Contact);
     // Makes the control link's printer, owned by the link; null for none.
     virtual TKaComponent* CreatePrinter(TKaControlLink* Link);
 
