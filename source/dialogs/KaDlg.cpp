@@ -84,10 +84,8 @@ QPoint PlacedFormPosition(const TKaDialogPlacement& Placement, const QRect& Scre
     case mpCenterTop:
         return {Screen.left() + (Screen.width() - FormSize.width()) / 2,
                 Screen.top() + (Screen.height() - FormSize.height()) / 3};
-    case mpCustom:
-        return {Placement.Left(), Placement.Top()};
-    case mpCenter:
-        break;
+    case mpCustom: return {Placement.Left(), Placement.Top()};
+    case mpCenter: break;
     }
     return {Screen.left() + (Screen.width() - FormSize.width()) / 2,
             Screen.top() + (Screen.height() - FormSize.height()) / 2};

@@ -1,10 +1,10 @@
 #include "KaEvntEditDlg.h"
 
+#include "Dialogs.h"
 #include "KaBaseDS.h"
 #include "KaConst.h"
 #include "KaData.h"
 #include "KaDateEdit.h"
-#include "Dialogs.h"
 #include "KaServices.h"
 #include "KaWavDlg.h"
 
@@ -79,7 +79,8 @@ QStringList EventTimeListItems(TKaTimeFormat Format)
 
 bool ParseTimeOfDay(const QString& Text, TDateTime& Time)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^\s*(\d{1,2})(?::(\d{1,2}))?(?::(\d{1,2}))?\s*(\S*)\s*$)"));
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*(\d{1,2})(?::(\d{1,2}))?(?::(\d{1,2}))?\s*(\S*)\s*$)"));
     const QRegularExpressionMatch m = pattern.match(Text);
     if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(4).isEmpty()))
         return false;
@@ -89,7 +90,8 @@ bool ParseTimeOfDay(const QString& Text, TDateTime& Time)
     const QString suffix = m.captured(4);
     const QLocale locale;
     const auto is = [&suffix](const QString& a, const QString& b) {
-        return suffix.compare(a, Qt::CaseInsensitive) == 0 || (!b.isEmpty() && suffix.compare(b, Qt::CaseInsensitive) == 0);
+        return suffix.compare(a, Qt::CaseInsensitive) == 0 ||
+               (!b.isEmpty() && suffix.compare(b, Qt::CaseInsensitive) == 0);
     };
     if (minute > 59 || second > 59)
         return false;
@@ -111,8 +113,10 @@ bool ParseTimeOfDay(const QString& Text, TDateTime& Time)
 // ---- TDlgEventEdit
 
 TDlgEventEdit::TDlgEventEdit(TKaTimeFormat TimeFormat, QWidget* Parent, const TClock* Clock)
-    : QDialog(Parent), FindSound([](QString& Path, QWidget* Parent) { return ExecuteSoundFinder(Path, Parent); }),
-      FTimeFormat(TimeFormat), FClock(Clock)
+    : QDialog(Parent),
+      FindSound([](QString& Path, QWidget* Parent) { return ExecuteSoundFinder(Path, Parent); }),
+      FTimeFormat(TimeFormat),
+      FClock(Clock)
 {
     setObjectName(QStringLiteral("DlgEventEdit"));
     setWindowTitle(tr("Add / Edit Events"));
@@ -247,10 +251,9 @@ void TDlgEventEdit::BuildControls()
     main->addWidget(PageControl, 1);
     main->addLayout(bottom);
 
-    const QList<QWidget*> order = {DescriptionEdit, Category,      StartDate,    StartTime,     EndTime,
-                                   CBAllDay,        AlarmSet,      AlarmAdvance, AlarmAdvType,  SpeedButton1,
-                                   RecurringType,   RepeatUntil,   IntervalEdit, NotesMemo,     OKBtn,
-                                   CancelBtn};
+    const QList<QWidget*> order = {
+        DescriptionEdit, Category,     StartDate,     StartTime,   EndTime,      CBAllDay,  AlarmSet, AlarmAdvance,
+        AlarmAdvType,    SpeedButton1, RecurringType, RepeatUntil, IntervalEdit, NotesMemo, OKBtn,    CancelBtn};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
