@@ -157,8 +157,10 @@ void TKaUpDown::SetAssociate(QLineEdit* Edit)
     if (FAssociate)
         FAssociate->removeEventFilter(this);
     FAssociate = Edit;
-    if (Edit)
+    if (Edit) {
         Edit->installEventFilter(this);
+        setFixedHeight(Edit->sizeHint().height());
+    }
 }
 
 void TKaUpDown::Step(int Delta)

@@ -123,8 +123,10 @@ TDlgEventEdit::TDlgEventEdit(TKaTimeFormat TimeFormat, QWidget* Parent, const TC
     BuildControls();
     FillLists();
     LoadCaptions();
+    FLoading = true;  // empty boxes before loading are no typing errors
     StartTime->setCurrentIndex(-1);
     EndTime->setCurrentIndex(-1);
+    FLoading = false;
     EndDate->setEnabled(false);
 }
 

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -66,10 +66,10 @@ TEST(EventTimeListTest, ParsesTheFormatsTheFormWritesAndRefusesTheRest)
         const char* Text;
         int Minutes;  // -1: no time
     } cases[] = {
-        {"2:30 PM", 870}, {"02:30 PM", 870}, {"8:30 AM", 510}, {"12:00 AM", 0}, {"12:59 PM", 779}, {"13:00", 780},
-        {"0:15", 15},     {"9:05", 545},     {"24:00", 0},     {"11:45 pm", 1425}, {"7 PM", 1140}, {"", -1},
-        {"abc", -1},      {"1:", -1},        {"25:00", -1},    {"13:00 PM", -1},  {"0:00 AM", -1}, {"10:60", -1},
-        {"24:15", -1},    {"9", -1},
+        {"2:30 PM", 870}, {"02:30 PM", 870}, {"8:30 AM", 510}, {"12:00 AM", 0}, {"12:59 PM", 779},
+        {"13:00", 780},   {"0:15", 15},      {"9:05", 545},    {"24:00", 0},    {"11:45 pm", 1425},
+        {"7 PM", 1140},   {"", -1},          {"abc", -1},      {"1:", -1},      {"25:00", -1},
+        {"13:00 PM", -1}, {"0:00 AM", -1},   {"10:60", -1},    {"24:15", -1},   {"9", -1},
     };
     for (const auto& c : cases) {
         TDateTime time = -1;
@@ -130,6 +130,8 @@ TEST_F(EventFormTest, LoadsTheEventIntoItsBoxes)
     EXPECT_EQ(f.EndTime->currentText(), "11:00 AM");
     EXPECT_EQ(f.StartTime->count(), 97);
     EXPECT_EQ(f.EndTime->itemText(96), "24:00");
+    EXPECT_FALSE(IsRed(f.StartTime));
+    EXPECT_FALSE(IsRed(f.EndTime));
     EXPECT_FALSE(f.EndDate->isEnabled());
     EXPECT_TRUE(f.StartDate->isEnabled());
     // No reminder: the advance offers 15 and is disabled.

@@ -1,0 +1,79 @@
+// Renders the documentation's dialog pictures: the event edit dialog (a
+// timed event with a reminder, and a custom recurrence) and the reminder
+// window. With KAMITRA_DOCS_DIR set the files go there; otherwise to a
+// private folder.
+#include "DialogTestSupport.h"
+#include "KaAlarmDlg.h"
+#include "KaData.h"
+#include "KaEvntEditDlg.h"
+#include "MemoryDataStore.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPixmap>
+#include <QTest>
+
+namespace {
+
+QString OutputDir()
+{
+    const QByteArray dir = qgetenv("KAMITRA_DOCS_DIR");
+    return dir.isEmpty() ? kamitra::test::PrivateDir() : QString::fromLocal8Bit(dir);
+}
+
+TDateTime At(int Y, int M, int D, int H = 0, int N = 0) { return EncodeDate(Y, M, D) + EncodeTime(H, N, 0, 0); }
+
+class DialogsDocsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Store.AddResource(1, QStringLiteral("Dr. Jones"), true);
+        Store.CategoryColorMap()->Category(1)->SetDescription(QStringLiteral("Surgery"));
+        Event = Store.AddEvent(At(2026, 12, 15, 10), At(2026, 12, 15, 11, 30), QStringLiteral("Team meeting"));
+        Event->SetNotes(QStringLiteral("Agenda: rota for the holidays, the new booking desk."));
+        Event->SetAlarmSet(true);
+        Event->SetAlarmAdvance(15);
+        Event->SetCategory(1);
+    }
+    kamitra::test::TLocaleScope Locale{"en_US"};
+    TFixedClock Clock{At(2026, 12, 15, 9, 46)};
+    TMemoryDataStore Store{nullptr, &Clock};
+    TKaEvent* Event = nullptr;
+};
+
+TEST_F(DialogsDocsTest, EventDialog)
+{
+    for (const bool custom : {false, true}) {
+        if (custom) {
+            Event->SetRepeatCode(7);
+            Event->SetCustomInterval(14);
+            Event->SetRepeatRangeEnd(EncodeDate(2027, 6, 30));
+        }
+        TDlgEventEdit form(tf12Hour, nullptr, &Clock);
+        TKaBaseDialog::SetFormCaption(&form, Event->Description(), QStringLiteral("Event"));
+        form.SetContext(Event, Store.Resource(), Store.CategoryColorMap());
+        form.LoadFromEvent();
+        form.resize(710, 415);
+        kamitra::test::Activate(form);
+        const QPixmap shot = form.grab();
+        ASSERT_TRUE(shot.save(OutputDir() + (custom ? "/eventdialog-recurrence.png" : "/eventdialog.png")));
+    }
+}
+
+TEST_F(DialogsDocsTest, ReminderWindow)
+{
+    TKaNotificationDialog dialog;
+    dialog.SetDataStore(&Store);
+    dialog.OnFormShow = [](TAlarmNotifyForm* F) {
+        kamitra::test::WhenShown([F] {
+            const QPixmap shot = F->grab();
+            EXPECT_TRUE(shot.save(OutputDir() + "/reminder.png"));
+            F->close();
+        });
+    };
+    dialog.Execute(Event);
+}
+
+}  // namespace
