@@ -1,7 +1,11 @@
 #include "KaDlgServices.h"
 
 #include "KaAlarmDlg.h"
+#include "KaBaseDS.h"
 #include "KaEvntEditDlg.h"
+#include "KaResEditDlg.h"
+#include "KaSelResDlg.h"
+#include "KaTaskEditDlg.h"
 
 std::unique_ptr<TKaReminderWindow> TKaDialogServices::CreateReminderWindow()
 {
@@ -15,3 +19,19 @@ bool TKaDialogServices::EditEvent(TKaCustomDataStore* Store, TKaEvent* Event, TK
     dialog.SetTimeFormat(Format);
     return dialog.Execute(Event);
 }
+
+bool TKaDialogServices::EditTask(TKaCustomDataStore* Store, TKaTask* Task)
+{
+    TKaTaskEditDialog dialog;
+    dialog.SetDataStore(Store);
+    return dialog.Execute(Task);
+}
+
+bool TKaDialogServices::AddNewResource(TKaLinkableControl* Control)
+{
+    TKaResourceEditDialog dialog;
+    dialog.SetDataStore(Control->DataStore());
+    return dialog.AddNewResource();
+}
+
+bool TKaDialogServices::SelectResource(TKaLinkableControl* Control) { return ::SelectResource(Control->DataStore()); }
