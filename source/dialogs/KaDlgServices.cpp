@@ -2,6 +2,7 @@
 
 #include "KaAlarmDlg.h"
 #include "KaBaseDS.h"
+#include "KaContactEditDlg.h"
 #include "KaEvntEditDlg.h"
 #include "KaResEditDlg.h"
 #include "KaSelResDlg.h"
@@ -35,3 +36,11 @@ bool TKaDialogServices::AddNewResource(TKaLinkableControl* Control)
 }
 
 bool TKaDialogServices::SelectResource(TKaLinkableControl* Control) { return ::SelectResource(Control->DataStore()); }
+
+bool TKaDialogServices::EditContact(TKaCustomDataStore* Store, TKaControlLink* Link, TKaContact* Contact)
+{
+    TKaContactEditDialog dialog;
+    dialog.SetDataStore(Store);
+    dialog.SetControlLink(Link);
+    return dialog.Execute(Contact);
+}

@@ -11,6 +11,7 @@ public:
     std::unique_ptr<TKaReminderWindow> CreateReminderWindow() override;
     bool EditEvent(TKaCustomDataStore* Store, TKaEvent* Event, TKaTimeFormat Format) override;
     bool EditTask(TKaCustomDataStore* Store, TKaTask* Task) override;
+    bool EditContact(TKaCustomDataStore* Store, TKaControlLink* Link, TKaContact* Contact) override;
     bool AddNewResource(TKaLinkableControl* Control) override;
     bool SelectResource(TKaLinkableControl* Control) override;
 };

@@ -113,7 +113,8 @@ void TTaskEditForm::LoadFromTask()
     CompleteCB->setChecked(FTask->Complete());
     const QString shortDate = ShortDateFormat();
     if (FTask->CompletedOn() != 0)
-        CompletedOnLbl->setText(tr("Completed on") + QLatin1Char(' ') + FormatDateTime(shortDate, FTask->CompletedOn()));
+        CompletedOnLbl->setText(tr("Completed on") + QLatin1Char(' ') +
+                                FormatDateTime(shortDate, FTask->CompletedOn()));
     CompletedOnLbl->setVisible(FTask->Complete());
     CreatedOnLbl->setText(tr("Created on") + QLatin1Char(' ') + FormatDateTime(shortDate, FTask->CreatedOn()));
     FLoading = false;
