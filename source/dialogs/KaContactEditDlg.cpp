@@ -38,28 +38,20 @@ void SetLimitedText(QLineEdit* Edit, const QString& Text, int Limit)
 QString CustomField(const TKaContact* C, int N)
 {
     switch (N) {
-    case 1:
-        return C->Custom1();
-    case 2:
-        return C->Custom2();
-    case 3:
-        return C->Custom3();
-    default:
-        return C->Custom4();
+    case 1: return C->Custom1();
+    case 2: return C->Custom2();
+    case 3: return C->Custom3();
+    default: return C->Custom4();
     }
 }
 
 void SetCustomField(TKaContact* C, int N, const QString& Value)
 {
     switch (N) {
-    case 1:
-        return C->SetCustom1(Value);
-    case 2:
-        return C->SetCustom2(Value);
-    case 3:
-        return C->SetCustom3(Value);
-    default:
-        return C->SetCustom4(Value);
+    case 1: return C->SetCustom1(Value);
+    case 2: return C->SetCustom2(Value);
+    case 3: return C->SetCustom3(Value);
+    default: return C->SetCustom4(Value);
     }
 }
 
@@ -165,7 +157,8 @@ void TContactEditForm::BuildControls()
     main->addWidget(tsContacts, 1);
     main->addWidget(pnlBottom);
 
-    for (QLineEdit* edit : {NameEdit, TitleEdit, AddressEdit, CityEdit, StateEdit, ZipCodeEdit, CompanyEdit, PositionEdit})
+    for (QLineEdit* edit :
+         {NameEdit, TitleEdit, AddressEdit, CityEdit, StateEdit, ZipCodeEdit, CompanyEdit, PositionEdit})
         connect(edit, &QLineEdit::textChanged, this, [this] { ItemChanged(); });
     for (QLineEdit* edit : PhoneEdit)
         connect(edit, &QLineEdit::textChanged, this, [this] { ItemChanged(); });
@@ -408,8 +401,8 @@ void TContactEditForm::LayoutMainPage()
 void TContactEditForm::StretchEdits()
 {
     const int right = tabMain->width() - PageMargin;
-    for (QLineEdit* edit : {NameEdit, TitleEdit, AddressEdit, CityEdit, StateEdit, ZipCodeEdit, edtCountry, CompanyEdit,
-                            PositionEdit})
+    for (QLineEdit* edit :
+         {NameEdit, TitleEdit, AddressEdit, CityEdit, StateEdit, ZipCodeEdit, edtCountry, CompanyEdit, PositionEdit})
         edit->resize(std::max(40, right - edit->x()), edit->sizeHint().height());
     cboxCategory->resize(std::max(40, right - cboxCategory->x()), cboxCategory->sizeHint().height());
 }
@@ -420,7 +413,7 @@ void TContactEditForm::ApplyToContact()
     FContact->SetAddress(AddressEdit->text());
     FContact->SetCity(CityEdit->text());
     FContact->SetState(cboxState->isVisible() || (!isVisible() && !cboxState->isHidden()) ? cboxState->currentText()
-                                                                                         : StateEdit->text());
+                                                                                          : StateEdit->text());
     FContact->SetZip(ZipCodeEdit->text());
     FContact->SetJob_Position(PositionEdit->text());
     FContact->SetTitle(TitleEdit->text());

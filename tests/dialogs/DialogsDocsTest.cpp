@@ -4,6 +4,8 @@
 // private folder.
 #include "DialogTestSupport.h"
 #include "KaAlarmDlg.h"
+#include "KaBaseDS.h"
+#include "KaContactEditDlg.h"
 #include "KaData.h"
 #include "KaEvntEditDlg.h"
 #include "MemoryDataStore.h"
@@ -74,6 +76,46 @@ TEST_F(DialogsDocsTest, ReminderWindow)
         });
     };
     dialog.Execute(Event);
+}
+
+// The contact form laid out for a country with states and ZIP codes and for
+// one without states.
+TEST_F(DialogsDocsTest, ContactForm)
+{
+    TKaControlLink link;
+    link.SetLocalizationFile(QStringLiteral(KAMITRA_DATA_DIR "/kalocalize.xml"));
+    const struct {
+        const char* Country;
+        const char* State;
+        const char* City;
+        const char* Zip;
+        const char* File;
+    } cases[] = {
+        {"United States", "Oregon", "Portland", "97205", "/contact-unitedstates.png"},
+        {"France", "", "Lyon", "69002", "/contact-france.png"},
+    };
+    for (const auto& c : cases) {
+        TKaContact* contact = Store.Resource()->Contacts()->AddContact(1);
+        contact->SetFirstName(QStringLiteral("Claire"));
+        contact->SetLastName(QStringLiteral("Martin"));
+        contact->SetTitle(QStringLiteral("Dr."));
+        contact->SetAddress(QStringLiteral("12 Harbour Street"));
+        contact->SetCity(QString::fromLatin1(c.City));
+        contact->SetState(QString::fromLatin1(c.State));
+        contact->SetZip(QString::fromLatin1(c.Zip));
+        contact->SetCountry(QString::fromLatin1(c.Country));
+        contact->SetCompany(QStringLiteral("Harbour Clinic"));
+        contact->SetJob_Position(QStringLiteral("Head of surgery"));
+        TContactEditForm form;
+        TKaBaseDialog::SetFormCaption(&form, contact->FullName(), QStringLiteral("Contact"));
+        form.SetContext(contact, Store.Resource(), &link);
+        form.PrepareCountryControls();
+        form.LoadFromContact();
+        kamitra::test::Activate(form);
+        form.LayoutMainPage();
+        const QPixmap shot = form.grab();
+        ASSERT_TRUE(shot.save(OutputDir() + c.File));
+    }
 }
 
 }  // namespace
