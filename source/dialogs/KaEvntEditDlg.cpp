@@ -266,7 +266,6 @@ void TDlgEventEdit::BuildControls()
             else
                 EndDateChanged();
         };
-    RepeatUntil->OnSetDate = [this](TObject*) {};
     connect(StartTime, &QComboBox::editTextChanged, this, [this] { StartTimeChanged(); });
     connect(EndTime, &QComboBox::editTextChanged, this, [this] { EndTimeChanged(); });
     connect(CBAllDay, &QCheckBox::clicked, this, [this] { AllDayClicked(); });
