@@ -229,6 +229,9 @@ void TKaCustomClock::SetActive(bool Value)
 
 void TKaCustomClock::ApplyActive(bool Value)
 {
+    // A countdown whose start is no valid time fails before anything changes.
+    if (Value && FClockMode == cmCountdownTimer)
+        FStartTime = StartTime();
     FActive = Value;
     if (Value) {
         if (FTimerHandle < 0)
@@ -236,7 +239,7 @@ void TKaCustomClock::ApplyActive(bool Value)
                 FPool->AddTimer(TickInterval, [this](TKaTimerPool*, int, int, int Elapsed) { ClockTick(Elapsed); });
         switch (FClockMode) {
         case cmClock: ClockTick(0); break;
-        case cmCountdownTimer: FStartTime = StartTime(); break;
+        case cmCountdownTimer: break;
         case cmTimer: SetDisplayTime(0); break;
         }
     } else if (FTimerHandle >= 0) {

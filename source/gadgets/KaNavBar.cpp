@@ -595,7 +595,8 @@ void TKaCustomNavBar::UpdateDisplayNames()
     for (int i = 0; i < FFolders->Count(); ++i) {
         TKaNavFolder* folder = Folder(i);
         folder->FDisplayName = GetDisplayString(canvas, folder->Caption(), 1, L.Client.width());
-        folder->FFolderRect = i < static_cast<int>(L.FolderRects.size()) ? L.FolderRects[static_cast<size_t>(i)] : QRect();
+        folder->FFolderRect =
+            i < static_cast<int>(L.FolderRects.size()) ? L.FolderRects[static_cast<size_t>(i)] : QRect();
     }
     if (!ActiveListsItems())
         return;

@@ -32,8 +32,7 @@ using TKaNABDragDropEvent =
     std::function<void(TObject* Sender, QObject* Source, int X, int Y, int FolderIndex, int ItemIndex)>;
 using TKaNABDragOverEvent = std::function<void(TObject* Sender, QObject* Source, int X, int Y, TKaDragState State,
                                                bool& AcceptFolder, bool& AcceptItem)>;
-using TKaFolderClickEvent =
-    std::function<void(TObject* Sender, Qt::MouseButton Button, TShiftState Shift, int Index)>;
+using TKaFolderClickEvent = std::function<void(TObject* Sender, Qt::MouseButton Button, TShiftState Shift, int Index)>;
 using TKaItemClickEvent = TKaFolderClickEvent;
 using TKaFolderChangeEvent = std::function<void(TObject* Sender, int Index, bool& AllowChange, bool Dragging)>;
 using TKaFolderChangedEvent = std::function<void(TObject* Sender, int Index)>;
@@ -291,6 +290,7 @@ public:
 
 protected:
     void Paint() override;
+    void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
@@ -386,7 +386,8 @@ private:
     mutable bool FLayoutValid = false;
     mutable quint64 FLayoutFonts = 0;
     std::vector<QImage> FIcons;  // Icon()'s pictures, dropped when the list changes
-    QImage FBuffer;  // the client area, painted then copied in one step
+    QImage FBuffer;              // the client area, painted then copied in one step
+    QRegion FPaintRegion;        // what the paint in progress must renew
     // While a folder change scrolls: the picture before it and the frame.
     QImage FScrollFrom;
     const TKaNavScrollFrame* FScrollFrame = nullptr;

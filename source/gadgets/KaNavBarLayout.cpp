@@ -71,8 +71,7 @@ std::vector<QRect> NavFolderRects(int Width, int Height, int FolderCount, int Ac
 
 QRect NavContentRect(int Width, int Height, int FolderCount, int ActiveFolder, int ButtonHeight)
 {
-    return Rect(0, ButtonHeight * (ActiveFolder + 1), Width,
-                Height - ButtonHeight * (FolderCount - ActiveFolder - 1));
+    return Rect(0, ButtonHeight * (ActiveFolder + 1), Width, Height - ButtonHeight * (FolderCount - ActiveFolder - 1));
 }
 
 TKaNavBarLayout LayoutNavBar(const TKaNavBarInput& In)

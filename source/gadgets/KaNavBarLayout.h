@@ -36,7 +36,7 @@ QStringList WrapWords(const QString& Text, int Width, const std::function<int(co
 QString FitTwoLines(const QString& Text, int Width, const std::function<int(const QString&)>& TextWidth);
 
 struct TKaNavItemInput {
-    QString Text;  // what the item shows (its caption)
+    QString Text;           // what the item shows (its caption)
     bool Clickable = true;  // the label counts for hit tests (a non-empty caption)
 };
 

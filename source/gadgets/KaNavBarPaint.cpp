@@ -3,6 +3,7 @@
 #include "KaMisc.h"
 #include "KaNavBar.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -34,6 +35,13 @@ void CentredText(TCanvas& C, const QRect& R, const QString& Text, TColor Color)
 
 }  // namespace
 
+void TKaCustomNavBar::paintEvent(QPaintEvent* Event)
+{
+    FPaintRegion = Event->region();
+    TKaCustomControl::paintEvent(Event);
+    FPaintRegion = QRegion();
+}
+
 void TKaCustomNavBar::Paint()
 {
     const QRect client = ClientRect();
@@ -46,6 +54,9 @@ void TKaCustomNavBar::Paint()
         if (FScrollFrame) {
             DrawScrollFrame(c);
         } else {
+            // Only what the update asked for (an item's strip, say) is drawn again.
+            if (!FPaintRegion.isEmpty())
+                c.SetClipRegion(TRegion(FPaintRegion.translated(-client.topLeft())));
             const TKaNavBarLayout& L = Layout();
             DrawBackground(c, L);
             const int count = FFolders->Count();
@@ -186,8 +197,8 @@ void TKaCustomNavBar::DrawFolderButton(TCanvas& C, const TKaNavBarLayout& L, int
             p.setBrush(Qt::NoBrush);
             p.drawPath(path);
         } else {
-            const QPolygon tab({{L0 + 10, B - 1}, {L0 + 10, T + 3}, {L0 + 12, T + 1}, {R - 4, T + 1}, {R - 2, T + 3},
-                                {R - 2, B - 1}});
+            const QPolygon tab(
+                {{L0 + 10, B - 1}, {L0 + 10, T + 3}, {L0 + 12, T + 1}, {R - 4, T + 1}, {R - 2, T + 3}, {R - 2, B - 1}});
             p.setPen(Qt::NoPen);
             p.setBrush(ToQColor(FBackgroundColor));
             p.drawPolygon(tab);
@@ -266,8 +277,8 @@ void TKaCustomNavBar::DrawItems(TCanvas& C, const TKaNavBarLayout& L)
                 if (const QImage& icon = Icon(item->IconIndex()); !icon.isNull())
                     C.Painter().drawImage(box, icon);
             } else {
-                box = QRect(shown.IconRect.x(), shown.IconRect.y(), shown.IconRect.width(),
-                            shown.IconRect.height() - 4);
+                box =
+                    QRect(shown.IconRect.x(), shown.IconRect.y(), shown.IconRect.width(), shown.IconRect.height() - 4);
                 frame(box, hot);
                 if (const QImage& icon = Icon(item->IconIndex()); !icon.isNull())
                     C.Painter().drawImage(box.x() + 2, box.y() + 2, icon);

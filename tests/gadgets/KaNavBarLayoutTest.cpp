@@ -149,12 +149,12 @@ TEST_P(NavFitTwoLines, Captions)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NavFitTwoLines,
-    ::testing::Values(FitCase{"Contacts", 60, "Contacts"},                      // one line
-                      FitCase{"  Contacts  ", 60, "Contacts"},                  // trimmed
-                      FitCase{"Resource maintenance", 72, "Resource maintenance"},  // two words, two lines
+    ::testing::Values(FitCase{"Contacts", 60, "Contacts"},                            // one line
+                      FitCase{"  Contacts  ", 60, "Contacts"},                        // trimmed
+                      FitCase{"Resource maintenance", 72, "Resource maintenance"},    // two words, two lines
                       FitCase{"Tasks of the whole team", 60, "Tasks of the who..."},  // three lines: cut
-                      FitCase{"Appointments", 48, "Appoi..."},                   // one word too wide
-                      FitCase{"Appointments today", 48, "Appoi... today"}));     // first word too wide
+                      FitCase{"Appointments", 48, "Appoi..."},                        // one word too wide
+                      FitCase{"Appointments today", 48, "Appoi... today"}));          // first word too wide
 
 TEST(NavHitTest, FoldersThenItemsFromTheTopItem)
 {
@@ -215,7 +215,8 @@ TEST(NavFolderChange, FramesScrollTowardsTheTravellingButtons)
 TEST(NavWrap, WordsIntoLines)
 {
     const auto width = FixedMeasure().TextWidth;
-    EXPECT_EQ(WrapWords(QStringLiteral("a bb ccc"), 30, width), (QStringList{QStringLiteral("a bb"), QStringLiteral("ccc")}));
+    EXPECT_EQ(WrapWords(QStringLiteral("a bb ccc"), 30, width),
+              (QStringList{QStringLiteral("a bb"), QStringLiteral("ccc")}));
     EXPECT_EQ(WrapWords(QStringLiteral("enormous"), 12, width), QStringList{QStringLiteral("enormous")});
     EXPECT_EQ(WrapWords(QString(), 12, width), QStringList{QString()});
 }

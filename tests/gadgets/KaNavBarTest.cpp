@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QTest>
 #include <QToolButton>
 
@@ -306,6 +307,47 @@ TEST_F(NavBarTest, ImageListFreedFirstIsForgotten)
     delete images;
     EXPECT_EQ(Bar->Images(), nullptr);
     (void)Bar->grab();
+}
+
+}  // namespace
+
+namespace {
+
+// An outside drag: the handler decides what it accepts, the insertion line
+// shows in a gap, and the drop reports the folder and the gap's index.
+TEST_F(NavBarTest, OutsideDragDropsIntoAGap)
+{
+    std::vector<TKaDragState> states;
+    Bar->OnDragOver = [&](TObject*, QObject*, int, int, TKaDragState State, bool&, bool& AcceptItem) {
+        states.push_back(State);
+        AcceptItem = false;
+    };
+    std::vector<std::pair<int, int>> drops;
+    Bar->OnDragDrop = [&](TObject*, QObject*, int, int, int Folder, int Item) { drops.emplace_back(Folder, Item); };
+    QMimeData data;
+    data.setText(QStringLiteral("note"));
+    const QPoint gap(60, Bar->Layout().Items[1].IconRect.y() - 3);
+    QDragEnterEvent enter(gap, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(Bar, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(gap, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(Bar, &move);
+    EXPECT_TRUE(Bar->ExternalDrag());
+    EXPECT_GE(Bar->DropY(), 0);
+    QDropEvent drop(QPointF(gap), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(Bar, &drop);
+    EXPECT_EQ(states, (std::vector<TKaDragState>{dsDragEnter, dsDragMove}));
+    EXPECT_EQ(drops, (std::vector<std::pair<int, int>>{{0, 1}}));
+    EXPECT_FALSE(Bar->ExternalDrag());
+
+    // A handler that accepts nothing refuses the drag.
+    Bar->OnDragOver = [](TObject*, QObject*, int, int, TKaDragState, bool& Folder, bool& Item) {
+        Folder = false;
+        Item = false;
+    };
+    QDragEnterEvent refused(gap, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(Bar, &refused);
+    EXPECT_FALSE(refused.isAccepted());
 }
 
 }  // namespace
