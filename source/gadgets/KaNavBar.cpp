@@ -268,6 +268,9 @@ TKaCustomNavBar::TKaCustomNavBar(TComponent* AOwner, QWidget* Parent)
 TKaCustomNavBar::~TKaCustomNavBar()
 {
     FDestroying = true;
+    // The editor commits when it loses the focus: it must go while the bar is whole.
+    delete FRenameEdit;
+    FRenameEdit = nullptr;
     if (FImages)
         FImages->RemoveChangeLink(this);
     FFolders->FFolders.clear();

@@ -243,6 +243,38 @@ TEST(ClockFace, MarksSitOnTheRim)
     EXPECT_EQ(FromQColor(image.pixelColor(69, 1)), clBlack);
 }
 
+TEST(ClockFace, PictureFillsTheInscribedEllipse)
+{
+    TKaClock clock;  // inactive: every hand points at twelve
+    clock.SetColor(clWhite);
+    TBitmap face(40, 40);
+    face.Canvas().Brush().SetColor(clBlue);
+    face.Canvas().FillRect(QRect(0, 0, 40, 40));
+    clock.AnalogOptions()->SetClockFace(&face);
+    QImage image = clock.grab().toImage();
+    EXPECT_EQ(FromQColor(image.pixelColor(68, 110)), clBlue);
+    EXPECT_EQ(FromQColor(image.pixelColor(8, 8)), clWhite);  // outside the ellipse
+    clock.AnalogOptions()->SetClockFace(nullptr);
+    image = clock.grab().toImage();
+    EXPECT_EQ(FromQColor(image.pixelColor(68, 110)), clWhite);
+}
+
+TEST(ClockFace, HollowHandsShowWhiteHalves)
+{
+    TFixedClock now(Day + EncodeTime(3, 0, 0, 0));
+    TKaClock clock(nullptr, nullptr, &now);
+    clock.SetColor(clSilver);
+    clock.AnalogOptions()->SetShowSecondHand(false);
+    clock.AnalogOptions()->SetHourHandWidth(8);
+    clock.AnalogOptions()->SetSolidHands(false);
+    clock.SetActive(true);
+    const QImage image = clock.grab().toImage();
+    // At three the hour hand points right; its left half (turned, the upper
+    // one) is white, the other filled with the face's colour.
+    EXPECT_EQ(FromQColor(image.pixelColor(68 + 20, 68 - 3)), clWhite);
+    EXPECT_EQ(FromQColor(image.pixelColor(68 + 20, 68 + 3)), clSilver);
+}
+
 TEST(ClockFace, HandOnAWideFaceStretchesToTheEllipse)
 {
     // Half size 100 x 50: a hand of 40 pointing at three o'clock reaches x + 80.

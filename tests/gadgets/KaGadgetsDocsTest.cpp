@@ -101,7 +101,9 @@ TEST_P(NavBarDocs, ThreeFolders)
 
 INSTANTIATE_TEST_SUITE_P(Styles, NavBarDocs,
                          ::testing::Values(NavShot{dsDefButton, isLarge, 0, "navbar.png"},
-                                           NavShot{dsStandardTab, isSmall, 1, "navbar-tabs.png"}));
+                                           NavShot{dsStandardTab, isSmall, 1, "navbar-tabs.png"},
+                                           NavShot{dsCoolTab, isSmall, 2, "navbar-cooltab.png"},
+                                           NavShot{dsEtchedButton, isLarge, 1, "navbar-etched.png"}));
 
 TEST(ClockDocs, AnalogFace)
 {
