@@ -149,7 +149,14 @@ TKaCustomLEDLabel::TKaCustomLEDLabel(TComponent* AOwner, QWidget* Parent) : TKaC
 
 TKaCustomLEDLabel::~TKaCustomLEDLabel() = default;
 
-void TKaCustomLEDLabel::SetCaption(const QString& Value) { SetAndRepaint(FCaption, Value); }
+void TKaCustomLEDLabel::SetCaption(const QString& Value)
+{
+    if (Value == FCaption)
+        return;
+    FCaption = Value;
+    FCellsValid = false;
+    Invalidate();
+}
 
 void TKaCustomLEDLabel::SetColumns(int Value)
 {
@@ -186,6 +193,7 @@ QSize TKaCustomLEDLabel::GridSize() const
 
 void TKaCustomLEDLabel::FitToGrid()
 {
+    FCellsValid = false;
     resize(GridSize());
     Invalidate();
 }
@@ -209,7 +217,11 @@ void TKaCustomLEDLabel::Paint()
     canvas.FillRect(rect());
     canvas.Pen().SetStyle(psClear);
     const int unit = FSize - 1;
-    for (const TKaLEDCell& cell : LayoutLEDCells(FCaption, FColumns, FRows))
+    if (!FCellsValid) {
+        FCells = LayoutLEDCells(FCaption, FColumns, FRows);
+        FCellsValid = true;
+    }
+    for (const TKaLEDCell& cell : FCells)
         DrawCell(canvas, QPoint(FSize + cell.Slot * KaLEDCellWidth * unit, cell.Row * KaLEDCellHeight * unit), cell);
 }
 

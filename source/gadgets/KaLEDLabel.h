@@ -94,6 +94,9 @@ private:
     TColor FBgColor = clBlack;
     // The segments scaled to Size, made again only when Size changes.
     std::array<QPolygon, KaLEDSegments> FScaled;
+    // The caption's cells, laid out again only when the caption or grid changes.
+    std::vector<TKaLEDCell> FCells;
+    bool FCellsValid = false;
 };
 
 class TKaLEDLabel : public TKaCustomLEDLabel {

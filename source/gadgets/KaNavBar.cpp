@@ -557,7 +557,7 @@ TKaNavBarInput TKaCustomNavBar::LayoutInput() const
         in.ImageHeight = FImages->Height();
     }
     in.ShowButtons = FShowButtons;
-    in.ItemSpacing = ItemSpacing() > 0 ? ItemSpacing() : std::abs(FItemFont->Height()) + 3;
+    in.ItemSpacing = ItemSpacing();
     return in;
 }
 

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -214,8 +215,8 @@ public:
     TKaFont* Font() const { return FFont.get(); }
     TKaFont* ItemFont() const { return FItemFont.get(); }
     TKaFont* SelectedItemFont() const { return FSelectedItemFont.get(); }
-    // Extra space after each item; 0 is ignored.
-    int ItemSpacing() const { return FItemSpacing; }
+    // Extra space after each item: the item font's height + 3 until set; 0 is ignored.
+    int ItemSpacing() const { return FItemSpacing > 0 ? FItemSpacing : std::abs(FItemFont->Height()) + 3; }
     void SetItemSpacing(int Value);
     bool PlaySounds() const { return FPlaySounds; }
     void SetPlaySounds(bool Value) { FPlaySounds = Value; }
