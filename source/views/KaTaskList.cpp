@@ -183,36 +183,31 @@ void TKaTaskList::LinkHandler(TObject*, int NotificationType, const QVariant&)
 
 TKaResource* TKaTaskList::CurrentResource() const { return DataStore() ? DataStore()->Resource() : nullptr; }
 
-bool TKaTaskList::HoldsTask(const TKaTask* Task) const
+int TKaTaskList::PositionOf(const TKaTask* Task, int RecordID, int Hint) const
 {
     TKaResource* resource = CurrentResource();
     if (!resource || !Task)
-        return false;
-    // Compares addresses only: a task freed by a reload is never touched.
+        return -1;
+    // Addresses are compared first, so a task freed by a reload is never
+    // touched; the record's identifier then tells a new task that took a
+    // freed one's address from the task that was meant.
     const TKaTasks* tasks = resource->Tasks();
-    for (int i = 0; i < tasks->Count(); ++i)
+    int position = tasks->ItemOrNull(Hint) == Task ? Hint : -1;
+    for (int i = 0; position < 0 && i < tasks->Count(); ++i)
         if (tasks->GetTask(i) == Task)
-            return true;
-    return false;
+            position = i;
+    return position >= 0 && tasks->GetTask(position)->RecordID() == RecordID ? position : -1;
 }
+
+bool TKaTaskList::HoldsTask(const TKaTask* Task, int RecordID) const { return PositionOf(Task, RecordID, -1) >= 0; }
 
 void TKaTaskList::SyncActiveTask()
 {
-    TKaResource* resource = CurrentResource();
     if (!FActiveTask)
         return;
-    if (resource && resource->Tasks()->ItemOrNull(FActiveTaskIndex) == FActiveTask)
-        return;
-    FActiveTaskIndex = -1;
-    if (resource) {
-        const TKaTasks* tasks = resource->Tasks();
-        for (int i = 0; i < tasks->Count(); ++i)
-            if (tasks->GetTask(i) == FActiveTask) {
-                FActiveTaskIndex = i;
-                return;
-            }
-    }
-    FActiveTask = nullptr;
+    FActiveTaskIndex = PositionOf(FActiveTask, FActiveTaskID, FActiveTaskIndex);
+    if (FActiveTaskIndex < 0)
+        FActiveTask = nullptr;
 }
 
 void TKaTaskList::Guarded(const std::function<void()>& Action)
@@ -255,6 +250,7 @@ void TKaTaskList::SetActiveTaskIndex(int Index)
         return;
     FActiveTaskIndex = Index;
     FActiveTask = Index < 0 ? nullptr : resource->Tasks()->GetTask(Index);
+    FActiveTaskID = FActiveTask ? FActiveTask->RecordID() : 0;
     Invalidate();
 }
 
@@ -268,7 +264,7 @@ void TKaTaskList::SelectTaskAtPoint(QPoint Point)
     SetActiveTaskIndex(-1);
     for (const TKaTaskRec& entry : FTaskArray) {
         // The table is the last screen rendering's; a task gone since ends it.
-        if (!entry.Task || !HoldsTask(entry.Task))
+        if (!entry.Task || !HoldsTask(entry.Task, entry.RecordID))
             return;
         if (PointInRect(Point, entry.CheckRect)) {
             SetActiveTaskIndex(entry.Task->ItemIndex());
@@ -377,7 +373,7 @@ void TKaTaskList::EditTask(bool NewTask)
     }
     DataStore()->PostTasks();
     // A task the user just added is the one selected.
-    if (NewTask && task && HoldsTask(task))
+    if (NewTask && task && HoldsTask(task, task->RecordID()))
         SetActiveTaskIndex(task->ItemIndex());
     Invalidate();
 }

@@ -95,6 +95,7 @@ struct TKaTaskRec {
     TKaTask* Task = nullptr;  // null for an empty entry
     QRect LineRect;
     QRect CheckRect;
+    int RecordID = 0;  // the task's when drawn
 };
 using TKaTaskArray = std::vector<TKaTaskRec>;
 
@@ -218,7 +219,10 @@ private:
     // Checks ActiveTask against the resource's tasks (they may have been
     // reloaded or sorted since) and fixes its index, or clears it.
     void SyncActiveTask();
-    bool HoldsTask(const TKaTask* Task) const;
+    // Where Task is in the resource's tasks (Hint first), when it is there
+    // and still the record RecordID; else -1.
+    int PositionOf(const TKaTask* Task, int RecordID, int Hint) const;
+    bool HoldsTask(const TKaTask* Task, int RecordID) const;
     std::vector<TKaTask*> Collect();
     TKaTaskListLayout BuildLayout(TCanvas& Canvas, QRect Area, TKaRotationAngle Rotation, int FirstLine, bool PrintMode,
                                   int ListedCount);
@@ -245,6 +249,7 @@ private:
 
     TKaTask* FActiveTask = nullptr;
     int FActiveTaskIndex = -1;
+    int FActiveTaskID = 0;
     int FTopIndex = 0;
     int FVisibleCount = 0;
     int FRemainingCount = 0;

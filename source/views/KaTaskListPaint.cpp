@@ -271,7 +271,8 @@ void TKaTaskList::RenderToCanvas(TCanvas* Canvas, QRect Area, TKaRotationAngle R
     std::fill(FTaskArray.begin(), FTaskArray.end(), TKaTaskRec{});
     for (size_t i = 0; i < layout.Rows.size() && i < FTaskArray.size(); ++i) {
         const TKaTlRowPlace& row = layout.Rows[i];
-        FTaskArray[i] = {listed[static_cast<size_t>(row.ListIndex)], row.TextRect, row.CheckRect};
+        TKaTask* task = listed[static_cast<size_t>(row.ListIndex)];
+        FTaskArray[i] = {task, row.TextRect, row.CheckRect, task->RecordID()};
     }
     FVisibleCount = layout.VisibleCount;
     FRemainingCount = layout.RemainingCount;

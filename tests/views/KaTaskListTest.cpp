@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -674,6 +675,69 @@ TEST_F(TaskListTest, NewControlSizeAndDefaults)
     EXPECT_EQ(fresh.DisplayOptions()->DueDateFormat(), ShortDateFormat(QLocale()));
     EXPECT_EQ(fresh.TaskHeadAttributes()->Color(), clSilver);
     EXPECT_EQ(fresh.TaskHeadAttributes()->Font()->Data(), fresh.Font()->Data());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TaskListTest, TurnedPrintoutPutsTheHeadAlongTheRightEdge)
+{
+    AddTasks(Store, {{"a", Today + 1, 0}});
+    QImage page(300, 150, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    TCanvas canvas(&page);
+    const TKaTaskListLayout layout = List.LayoutFor(canvas, page.rect(), ra90, 0, true);
+    List.RenderToCanvas(&canvas, page.rect(), ra90, 1.0, 0, 0, -1, gr30Min, true);
+    canvas.Release();
+    // Logical y runs to the left from the right edge under ra90.
+    EXPECT_EQ(PixelColor(page, 300 - (layout.HeadFill.top() + 2), 75), clSilver);
+    EXPECT_EQ(PixelColor(page, 150, 75), clWhite);
+    EXPECT_EQ(List.LastPrintLine(), -2);
+}
+
+TEST_F(TaskListTest, ReloadedTasksDropTheSelectionAndTheDrawnRows)
+{
+    AddTasks(Store, {{"a", Today + 1, 0}, {"b", Today + 2, 0}});
+    Paint();
+    List.SetActiveTaskIndex(1);
+    const QRect box = Row(0).CheckRect;
+    // What a store's reload does: the old records are freed.
+    Tasks()->ClearTasks();
+    AddTasks(Store, {{"c", Today + 3, 0}});
+    Click(box.center());
+    EXPECT_EQ(List.ActiveTask(), nullptr);
+    EXPECT_EQ(Posts(), 0);
+    Paint();
+    Click(Row(0).CheckRect.center());
+    EXPECT_EQ(List.ActiveTask(), Task(0));
+    EXPECT_TRUE(Task(0)->Complete());
+}
+
+TEST_F(TaskListScroll, TheFirstRowShownStaysWithinAShorterList)
+{
+    List.ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    Paint();
+    ASSERT_GT(List.TopIndex(), 2);
+    for (int i = 2; i < 20; ++i)
+        Task(i)->SetComplete(true);
+    Paint();
+    EXPECT_EQ(List.ListedTasks().size(), 2u);
+    EXPECT_EQ(List.TopIndex(), 1);
+    EXPECT_EQ(List.VisibleCount(), 1);
+    EXPECT_EQ(Row(0).Task, Task(1));
+}
+
+TEST_F(TaskListScroll, WheelScrollsByARow)
+{
+    QWheelEvent down(QPointF(50, 50), List.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&List, &down);
+    EXPECT_EQ(List.TopIndex(), 1);
+    QWheelEvent up(QPointF(50, 50), List.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&List, &up);
+    EXPECT_EQ(List.TopIndex(), 0);
 }
 
 }  // namespace
