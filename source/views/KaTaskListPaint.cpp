@@ -168,10 +168,9 @@ void TKaTaskList::RenderToCanvas(TCanvas* Canvas, QRect Area, TKaRotationAngle R
 {
     if (!Canvas)
         return;
-    if (!PrintMode)
-        SyncActiveTask();
-    // Collect
+    // Collect (sorting may move the selected task)
     const std::vector<TKaTask*> listed = Collect();
+    SyncActiveTask();
     const TDateTime today = Now();
     // Measure and lay out
     const TKaTaskListLayout layout =

@@ -741,3 +741,58 @@ TEST_F(TaskListScroll, WheelScrollsByARow)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TaskListTest, ShiftF10ShowsTheBuiltInMenuUnlessTheProgramHasOne)
+{
+    AddTasks(Store, {{"a", Today + 1, 0}});
+    Paint();
+    QTest::keyClick(&List, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(List.BuiltInMenu()->isVisible());
+    EXPECT_FALSE(List.BuiltInMenu()->actions()[1]->isEnabled());  // nothing selected
+    List.BuiltInMenu()->hide();
+
+    QMenu own;
+    own.addAction(QStringLiteral("Own"));
+    List.SetPopupMenu(&own);
+    QTest::keyClick(&List, Qt::Key_Menu);
+    EXPECT_FALSE(List.BuiltInMenu()->isVisible());
+    Click(Row(0).LineRect.center(), Qt::RightButton);
+    EXPECT_FALSE(List.BuiltInMenu()->isVisible());
+    EXPECT_TRUE(own.isVisible());
+    EXPECT_EQ(List.ActiveTask(), nullptr);  // the program's menu takes the click
+    own.hide();
+    List.SetPopupMenu(nullptr);
+}
+
+TEST_F(TaskListTest, ReadOnlyDoubleClickOnlySelects)
+{
+    AddTasks(Store, {{"a", Today + 1, 0}});
+    List.SetReadOnly(true);
+    Paint();
+    int dialogs = 0;
+    Services.OnEditTask = [&](TKaCustomDataStore*, TKaTask*) { return ++dialogs > 0; };
+    QTest::mouseDClick(&List, Qt::LeftButton, Qt::NoModifier, Row(0).LineRect.center());
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(List.ActiveTask(), Task(0));
+    // The keyboard does not consult ReadOnly.
+    QTest::keyClick(&List, Qt::Key_Return);
+    EXPECT_EQ(dialogs, 1);
+}
+
+TEST_F(TaskListTest, SettingsRepaintAndHeadFontChangesReachTheList)
+{
+    AddTasks(Store, {{"a", Today + 1, 0}});
+    Paint();
+    const int head = List.ScreenLayout().FirstRow.top();
+    List.TaskHeadAttributes()->Font()->SetSize(16);
+    Paint();
+    EXPECT_GT(List.ScreenLayout().FirstRow.top(), head);
+    const int row = List.ScreenLayout().RowHeight;
+    List.Font()->SetSize(14);
+    Paint();
+    EXPECT_GT(List.ScreenLayout().RowHeight, row);
+}
+
+}  // namespace
