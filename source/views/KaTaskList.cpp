@@ -408,15 +408,17 @@ void TKaTaskList::keyPressEvent(QKeyEvent* Event)
     static constexpr int handled[] = {Qt::Key_Return,   Qt::Key_Enter, Qt::Key_Space, Qt::Key_PageUp, Qt::Key_Home,
                                       Qt::Key_PageDown, Qt::Key_End,   Qt::Key_Up,    Qt::Key_Down,   Qt::Key_Insert,
                                       Qt::Key_Delete,   Qt::Key_F2,    Qt::Key_F10,   Qt::Key_Menu};
-    if (std::find(std::begin(handled), std::end(handled), key) == std::end(handled)) {
+    const bool ours = std::find(std::begin(handled), std::end(handled), key) != std::end(handled) &&
+                      (key != Qt::Key_F10 || (Event->modifiers() & Qt::ShiftModifier));
+    if (!ours) {
         TKaLinkableControl::keyPressEvent(Event);
         return;
     }
     Event->accept();
-    Guarded([&] { HandleKey(key, Event->modifiers()); });
+    Guarded([&] { HandleKey(key); });
 }
 
-void TKaTaskList::HandleKey(int Key, Qt::KeyboardModifiers Modifiers)
+void TKaTaskList::HandleKey(int Key)
 {
     SyncActiveTask();
     TKaResource* resource = CurrentResource();
@@ -448,10 +450,7 @@ void TKaTaskList::HandleKey(int Key, Qt::KeyboardModifiers Modifiers)
             StartEdit();
         }
         break;
-    case Qt::Key_F10:
-        if (!(Modifiers & Qt::ShiftModifier))
-            break;
-        [[fallthrough]];
+    case Qt::Key_F10:  // with Shift
     case Qt::Key_Menu:
         if (!PopupMenu())
             ShowBuiltInMenu(mapToGlobal(QPoint(10, 10)));

@@ -226,7 +226,7 @@ private:
     std::vector<TKaTask*> Collect();
     TKaTaskListLayout BuildLayout(TCanvas& Canvas, QRect Area, TKaRotationAngle Rotation, int FirstLine, bool PrintMode,
                                   int ListedCount);
-    void HandleKey(int Key, Qt::KeyboardModifiers Modifiers);
+    void HandleKey(int Key);
     void KeepActiveInView();
     void Scroll(int Action);
     void ShowBuiltInMenu(QPoint Global);
