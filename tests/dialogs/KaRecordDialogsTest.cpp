@@ -5,8 +5,8 @@
 #include "Dialogs.h"
 #include "KaBaseDS.h"
 #include "KaContactEditDlg.h"
-#include "KaData.h"
 #include "KaDBIsamDS.h"
+#include "KaData.h"
 #include "KaDateEdit.h"
 #include "KaDayView.h"
 #include "KaDlgServices.h"
@@ -267,9 +267,8 @@ TEST_F(ResourceDialogTest, SelectionFormMakesTheChosenResourceCurrent)
     }));
     ASSERT_NE(Store.Resource(), nullptr);
     EXPECT_EQ(Store.Resource()->Description(), "Room 3");
-    EXPECT_FALSE(SelectResource(&Store, [](TfrmSelectResource* F) {
-        WhenShown([F] { QTest::mouseClick(F->btnCancel, Qt::LeftButton); });
-    }));
+    EXPECT_FALSE(SelectResource(
+        &Store, [](TfrmSelectResource* F) { WhenShown([F] { QTest::mouseClick(F->btnCancel, Qt::LeftButton); }); }));
 }
 
 // ---- Contact
