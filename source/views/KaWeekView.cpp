@@ -5,7 +5,6 @@
 #include "KaException.h"
 #include "KaServices.h"
 
-#include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -41,13 +40,21 @@ TKaWvHeadAttributes::TKaWvHeadAttributes(QWidget* AOwner)
     FFont->SetStyle(fsBold);
 }
 
-TKaWvDayHeadAttr::TKaWvDayHeadAttr(QWidget* AOwner)
-    : TKaViewAttributes(AOwner), FFont(MakeFont(this, "Tahoma", 10))
-{}
+TKaWvDayHeadAttr::TKaWvDayHeadAttr(QWidget* AOwner) : TKaViewAttributes(AOwner), FFont(MakeFont(this, "Tahoma", 10)) {}
 
 TKaWvAllDayEventAttributes::TKaWvAllDayEventAttributes(QWidget* AOwner)
     : TKaViewAttributes(AOwner), FFont(MakeFont(this, "Tahoma", 8))
 {}
+
+void PlaceUpDown(QWidget* UpDown, const QRect& Rec)
+{
+    UpDown->setGeometry(Rec);
+    const auto buttons = UpDown->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    const int half = Rec.width() / 2;
+    for (int i = 0; i < buttons.size(); ++i)
+        buttons[i]->setGeometry(i * half, 0, i == 0 ? half : Rec.width() - half, Rec.height());
+    UpDown->show();
+}
 
 // ---- The in-place editor
 
@@ -123,10 +130,7 @@ TKaWeekView::TKaWeekView(TComponent* AOwner, QWidget* Parent)
 
 TKaWeekView::~TKaWeekView() = default;
 
-TDateTime TKaWeekView::Today() const
-{
-    return DataStore() ? DataStore()->Clock().Now() : SystemClock().Now();
-}
+TDateTime TKaWeekView::Today() const { return DataStore() ? DataStore()->Clock().Now() : SystemClock().Now(); }
 
 void TKaWeekView::Guarded(const std::function<void()>& Action)
 {
@@ -222,16 +226,11 @@ void TKaWeekView::CreateUpDown()
 {
     FUpDown = new QWidget(this);
     FUpDown->setObjectName(QStringLiteral("UpDown"));
-    auto* layout = new QHBoxLayout(FUpDown);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     const auto add = [&](const char* Name, Qt::ArrowType Arrow, int Days) {
         auto* button = new QToolButton(FUpDown);
         button->setObjectName(QString::fromLatin1(Name));
         button->setArrowType(Arrow);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        layout->addWidget(button);
         connect(button, &QToolButton::clicked, this, [this, Days] { Guarded([&] { SetDate(FDate + Days); }); });
     };
     add("UpDownPrevious", Qt::LeftArrow, -7);

@@ -107,6 +107,10 @@ private:
     void Exit();
 };
 
+// Places an up-down control (a widget holding its previous and next
+// buttons, in that order) on Rec, each button half of it.
+void PlaceUpDown(QWidget* UpDown, const QRect& Rec);
+
 class TKaWeekView : public TKaLinkableControl {
     Q_OBJECT
 public:

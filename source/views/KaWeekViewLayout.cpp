@@ -100,8 +100,8 @@ void LayOutDay(TKaWeekViewLayout& Layout, TKaWvDayPlace& Day, const TKaWvDayCont
                 return;
             }
             TKaEvent* event = Content.AllDay[static_cast<size_t>(k)];
-            Day.AllDay.push_back({event, Rect(bandLeft + 7, top + 2, bandRight - 5, top + d + 2),
-                                  QPoint(bandLeft + 14, top + 5)});
+            Day.AllDay.push_back(
+                {event, Rect(bandLeft + 7, top + 2, bandRight - 5, top + d + 2), QPoint(bandLeft + 14, top + 5)});
             AddHit(Layout, Rect(bandLeft + 7, top + 5, bandRight - 5, top + d), event);
         }
         y = bandBottom;
@@ -138,8 +138,8 @@ TKaWeekViewLayout LayoutWeekView(const TKaWvContent& Content, const TKaWvMetrics
     layout.Middle = layout.Left + (layout.Right - layout.Left) / 2;
 
     const int l = layout.Left, t = layout.Top, r = layout.Right, hh = layout.HeaderHeight;
-    layout.HeaderBand = Frame.DrawingStyle == dsFlat ? Rect(l + 1, t + 1, r - 1, t + 1 + hh)
-                                                     : Rect(l + 2, t + 2, r - 3, t + hh);
+    layout.HeaderBand =
+        Frame.DrawingStyle == dsFlat ? Rect(l + 1, t + 1, r - 1, t + 1 + hh) : Rect(l + 2, t + 2, r - 3, t + hh);
     const int h = static_cast<int>(hh * 0.8);
     layout.UpDown = Rect(l + 5, t + (hh - h) / 2 + 2, l + 5 + 2 * h, t + (hh - h) / 2 + 2 + h);
 

@@ -26,6 +26,7 @@ TKaWvContent TKaWeekView::Collect(TDateTime WeekStart) const
             continue;
         // One query per day; the all-day events come from the same list, so
         // a repeating one shows on every day it falls on.
+        events.clear();
         resource->Schedule()->EventsByDate(day.Date, events);
         for (TKaEvent* e : events)
             (e->AllDayEvent() ? day.AllDay : day.Timed).push_back(e);
@@ -116,8 +117,7 @@ void TKaWvPainter::Run()
 void TKaWvPainter::ChooseColors()
 {
     if (PrintMode) {
-        Colors = {clBlack, clBlack, clBlack,  clBlack, clWhite, clBlack,
-                  clSilver, clSilver, clWhite, clWhite, clSilver};
+        Colors = {clBlack, clBlack, clBlack, clBlack, clWhite, clBlack, clSilver, clSilver, clWhite, clWhite, clSilver};
         return;
     }
     Colors.Shadow = clBtnShadow;
@@ -251,7 +251,5 @@ void TKaWeekView::RenderToCanvas(TCanvas* Canvas, QRect Area, TKaRotationAngle R
     if (PrintMode)
         return;
     FScreenLayout = std::move(layout);
-    const QRect upDown = RotateRect(Rotation, Area, FScreenLayout.UpDown);
-    FUpDown->setGeometry(upDown);
-    FUpDown->show();
+    PlaceUpDown(FUpDown, RotateRect(Rotation, Area, FScreenLayout.UpDown));
 }
