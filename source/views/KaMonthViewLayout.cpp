@@ -95,7 +95,8 @@ TKaMonthViewLayout LayoutMonthView(const TKaMvContent& Content, const TKaMvMetri
     const int h = static_cast<int>(dhh * 0.8);
     const int upTop = t + (dhh - h) / 2 + 2;
     layout.UpDown = Rect(l + 5, upTop, l + 5 + 2 * h, upTop + h);
-    layout.DayNames = flat ? Rect(l + 1, t + dhh + 2, r - 1, t + 2 * dhh) : Rect(l + 1, t + dhh + 3, r - 3, t + 2 * dhh);
+    layout.DayNames =
+        flat ? Rect(l + 1, t + dhh + 2, r - 1, t + 2 * dhh) : Rect(l + 1, t + dhh + 3, r - 3, t + 2 * dhh);
 
     // Cells one pixel apart, the gap holding the grid line. The last column
     // reaches the frame, and no cell passes inside it at the bottom.
@@ -127,7 +128,8 @@ TKaMonthViewLayout LayoutMonthView(const TKaMvContent& Content, const TKaMvMetri
         cell.Fill = cell.Rec;
         const int lineBottom = std::min(y + layout.RowHeight, innerBottom);
         if (!last)
-            cell.RightLine = Rect(x + layout.ColWidth, y, x + layout.ColWidth + 1, std::min(lineBottom + 1, innerBottom));
+            cell.RightLine =
+                Rect(x + layout.ColWidth, y, x + layout.ColWidth + 1, std::min(lineBottom + 1, innerBottom));
         if (lineBottom < innerBottom)
             cell.BottomLine = Rect(x, lineBottom, last ? innerRight : x + layout.ColWidth + 1, lineBottom + 1);
         cell.NumberRight = x + layout.ColWidth - 5;

@@ -73,8 +73,8 @@ struct TKaMvCell {
     TDateTime Date = 0;
     bool OffDay = false;  // a day of another month
     bool HasEvents = false;
-    QRect Fill;        // the other-month fill
-    QRect RightLine;   // empty in the last column
+    QRect Fill;       // the other-month fill
+    QRect RightLine;  // empty in the last column
     QRect BottomLine;
     int NumberRight = 0;  // the day number ends here (less 2 more when italic)
     int NumberTop = 0;

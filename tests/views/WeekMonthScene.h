@@ -36,7 +36,7 @@ inline void FillBusyMonth(TMemoryDataStore& store)
         int Day;
         const char* Text;
     } allDay[] = {{3, "Release week"}, {5, "Jonas on holiday"}, {6, "Jonas on holiday"},
-                  {14, "Offsite"},     {19, "Public holiday"}, {26, "Conference, Lisbon"}};
+                  {14, "Offsite"},     {19, "Public holiday"},  {26, "Conference, Lisbon"}};
     for (const auto& a : allDay) {
         const TDateTime day = EncodeDate(2024, 6, a.Day);
         store.AddEvent(day, day + EncodeTime(23, 59, 0, 0), QString::fromUtf8(a.Text))->SetAllDayEvent(true);
@@ -66,7 +66,8 @@ inline void FillBusyMonth(TMemoryDataStore& store)
     // A day with more than a box holds.
     for (int k = 0; k < 14; ++k)
         add(EncodeDate(2024, 6, 13), 7 + k, 15, 7 + k, 45, QStringLiteral("Interview slot %1").arg(k + 1));
-    store.AddEvent(at(EncodeDate(2024, 6, 8), 10, 0), at(EncodeDate(2024, 6, 8), 12, 0), QStringLiteral("Farmers' market"));
+    store.AddEvent(at(EncodeDate(2024, 6, 8), 10, 0), at(EncodeDate(2024, 6, 8), 12, 0),
+                   QStringLiteral("Farmers' market"));
 }
 
 }  // namespace kamitra::test
