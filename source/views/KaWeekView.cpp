@@ -553,6 +553,7 @@ void TKaWeekView::mousePressEvent(QMouseEvent* Event)
         return;
     }
     setFocus(Qt::MouseFocusReason);
+    FEditTimer.stop();
     Guarded([&] {
         EndEdit();
         if (point.y() <= FScreenLayout.HeaderHeight)
@@ -576,6 +577,9 @@ void TKaWeekView::mouseDoubleClickEvent(QMouseEvent* Event)
         setFocus(Qt::MouseFocusReason);
         if (point.y() <= FScreenLayout.HeaderHeight)
             return;
+        // What is under the pointer, whether or not its first click arrived.
+        SelectDayAtPoint(point);
+        SelectEventAtPoint(point);
         if (FActiveEvent)
             EditEvent(false);
         else

@@ -88,8 +88,7 @@ protected:
         content.Month = 6;
         content.First = EncodeDate(2024, 5, 26);
         for (int i = 0; i < Events; ++i)
-            content.Events[static_cast<size_t>(Cell)].push_back(
-                Owned.emplace_back(std::make_unique<TKaEvent>()).get());
+            content.Events[static_cast<size_t>(Cell)].push_back(Owned.emplace_back(std::make_unique<TKaEvent>()).get());
         return content;
     }
 

@@ -81,14 +81,14 @@ TEST_P(WeekMoves, StayInsideTheWeek)
 }
 
 // Places in a week starting on Monday: 0 Monday ... 6 Sunday.
-INSTANTIATE_TEST_SUITE_P(
-    Keys, WeekMoves,
-    ::testing::Values(MoveCase{wmUp, 0, 2},         // Monday to Wednesday
-                      MoveCase{wmDown, 2, 0},       // Wednesday to Monday
-                      MoveCase{wmLeftRight, 6, 2},  // Sunday to Wednesday
-                      MoveCase{wmLeftRight, 0, 3}, MoveCase{wmLeftRight, 2, 5}, MoveCase{wmLeftRight, 4, 1},
-                      MoveCase{wmUp, 3, 6}, MoveCase{wmUp, 6, 5}, MoveCase{wmUp, 1, 0}, MoveCase{wmDown, 6, 3},
-                      MoveCase{wmDown, 5, 6}, MoveCase{wmDown, 0, 1}));
+INSTANTIATE_TEST_SUITE_P(Keys, WeekMoves,
+                         ::testing::Values(MoveCase{wmUp, 0, 2},         // Monday to Wednesday
+                                           MoveCase{wmDown, 2, 0},       // Wednesday to Monday
+                                           MoveCase{wmLeftRight, 6, 2},  // Sunday to Wednesday
+                                           MoveCase{wmLeftRight, 0, 3}, MoveCase{wmLeftRight, 2, 5},
+                                           MoveCase{wmLeftRight, 4, 1}, MoveCase{wmUp, 3, 6}, MoveCase{wmUp, 6, 5},
+                                           MoveCase{wmUp, 1, 0}, MoveCase{wmDown, 6, 3}, MoveCase{wmDown, 5, 6},
+                                           MoveCase{wmDown, 0, 1}));
 
 TEST(WeekViewLayout, EveryMoveLandsInTheWeek)
 {
