@@ -134,7 +134,7 @@ struct KeyCase {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     TDateTime to;  // moves by days keep the time of day
-    bool told;  // the link and the store hear of it
+    bool told;     // the link and the store hear of it
 };
 
 class WeekViewKeys : public WeekViewTest, public ::testing::WithParamInterface<KeyCase> {};
@@ -160,22 +160,22 @@ constexpr Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
 
 constexpr double T = 0.375;
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, WeekViewKeys,
-    ::testing::Values(KeyCase{0, Qt::Key_Up, None, Monday + 2 + T, false},     // Monday to Wednesday
-                      KeyCase{2, Qt::Key_Down, None, Monday + T, false},       // Wednesday to Monday
-                      KeyCase{6, Qt::Key_Left, None, Monday + 2 + T, false},   // Sunday to Wednesday
-                      KeyCase{6, Qt::Key_Right, None, Monday + 2 + T, false},  // the same across
-                      KeyCase{1, Qt::Key_Right, None, Monday + 4 + T, false},  // Tuesday to Friday
-                      KeyCase{3, Qt::Key_Up, None, Monday + 6 + T, false},     // Thursday to Sunday
-                      KeyCase{6, Qt::Key_Down, None, Monday + 3 + T, false},   // Sunday to Thursday
-                      KeyCase{5, Qt::Key_Down, None, Monday + 6 + T, false},   // Saturday to Sunday
-                      KeyCase{2, Qt::Key_Left, Shift, Monday - 5 + T, true},
-                      KeyCase{2, Qt::Key_Right, Shift, Monday + 9 + T, true},
-                      KeyCase{2, Qt::Key_Right, Ctrl, EncodeDate(2024, 7, 12) + T, true},
-                      KeyCase{2, Qt::Key_Left, Ctrl | Shift, EncodeDate(2023, 6, 1), true},
-                      KeyCase{2, Qt::Key_Right, Ctrl | Shift, EncodeDate(2025, 6, 1), true},
-                      KeyCase{2, Qt::Key_Up, Shift, Monday + 2 + T, false}));
+INSTANTIATE_TEST_SUITE_P(Keys, WeekViewKeys,
+                         ::testing::Values(KeyCase{0, Qt::Key_Up, None, Monday + 2 + T, false},  // Monday to Wednesday
+                                           KeyCase{2, Qt::Key_Down, None, Monday + T, false},    // Wednesday to Monday
+                                           KeyCase{6, Qt::Key_Left, None, Monday + 2 + T,
+                                                   false},  // Sunday to Wednesday
+                                           KeyCase{6, Qt::Key_Right, None, Monday + 2 + T, false},  // the same across
+                                           KeyCase{1, Qt::Key_Right, None, Monday + 4 + T, false},  // Tuesday to Friday
+                                           KeyCase{3, Qt::Key_Up, None, Monday + 6 + T, false},    // Thursday to Sunday
+                                           KeyCase{6, Qt::Key_Down, None, Monday + 3 + T, false},  // Sunday to Thursday
+                                           KeyCase{5, Qt::Key_Down, None, Monday + 6 + T, false},  // Saturday to Sunday
+                                           KeyCase{2, Qt::Key_Left, Shift, Monday - 5 + T, true},
+                                           KeyCase{2, Qt::Key_Right, Shift, Monday + 9 + T, true},
+                                           KeyCase{2, Qt::Key_Right, Ctrl, EncodeDate(2024, 7, 12) + T, true},
+                                           KeyCase{2, Qt::Key_Left, Ctrl | Shift, EncodeDate(2023, 6, 1), true},
+                                           KeyCase{2, Qt::Key_Right, Ctrl | Shift, EncodeDate(2025, 6, 1), true},
+                                           KeyCase{2, Qt::Key_Up, Shift, Monday + 2 + T, false}));
 
 TEST_F(WeekViewTest, ArrowsFollowTheColumnsOfAWeekStartingOnSunday)
 {
@@ -385,7 +385,8 @@ TEST_F(WeekViewTest, TheMenuOffersEventItemsOnlyWithAnEventSelected)
         captions << a->text();
     EXPECT_EQ(captions, (QStringList{"Add Event...", "Edit Event...", "&Delete Event...", "Change Date"}));
 
-    QTest::mouseClick(&View, Qt::RightButton, {}, QPoint(DayPlace(3).Box.center().x(), RectBottom(DayPlace(3).Box) - 8));
+    QTest::mouseClick(&View, Qt::RightButton, {},
+                      QPoint(DayPlace(3).Box.center().x(), RectBottom(DayPlace(3).Box) - 8));
     EXPECT_EQ(View.Date(), Monday + 3);
     EXPECT_TRUE(menu->actions()[0]->isEnabled());
     EXPECT_FALSE(menu->actions()[1]->isEnabled());
