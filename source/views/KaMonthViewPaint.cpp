@@ -7,6 +7,7 @@
 #include "KaCanvasUtils.h"
 #include "KaMisc.h"
 #include "KaMonthView.h"
+#include "KaWeekViewLayout.h"
 
 #include <cmath>
 
@@ -26,8 +27,11 @@ TKaMvContent TKaMonthView::Collect(TDateTime Day) const
     // The days are asked only when something shows what they hold.
     if (!resource || resource->Schedule()->EventCount() == 0 || (!FShowEvents && FEventDayStyle == TFontStyles()))
         return content;
-    for (int i = 0; i < KaMvCells; ++i)
-        resource->Schedule()->EventsByDate(content.First + i, content.Events[static_cast<size_t>(i)]);
+    for (int i = 0; i < KaMvCells; ++i) {
+        std::vector<TKaEvent*>& events = content.Events[static_cast<size_t>(i)];
+        resource->Schedule()->EventsByDate(content.First + i, events);
+        SortByTimeOfDay(events);
+    }
     return content;
 }
 
@@ -219,7 +223,9 @@ void TKaMvPainter::DrawEvents(const TKaMvCell& Cell)
         QString text = line.Event->Description();
         if (V.ShowEventTime())
             text = FormatDateTime(format, line.Event->StartTime()) + QStringLiteral(" - ") + text;
-        text = GetDisplayString(*C, text, 1, line.Rec.width() - 10);
+        // The last line keeps clear of the marker beside it.
+        const int markRoom = Cell.More && &line == &Cell.Lines.back() ? KaWvMarkOffsets[0] + 4 : 10;
+        text = GetDisplayString(*C, text, 1, line.Rec.width() - markRoom);
         Text(line.Rec.left() + 2, line.Rec.top() + 2, text);
     }
     if (Cell.More)

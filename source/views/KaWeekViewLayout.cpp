@@ -1,6 +1,7 @@
 #include "KaWeekViewLayout.h"
 
 #include "KaCanvasUtils.h"
+#include "KaData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,17 @@ TDateTime WeekStartOf(TDateTime Date, TKaDayType WeekStartsOn)
 }
 
 bool InWeek(TDateTime Date, TDateTime WeekStart) { return Date >= WeekStart && Date < WeekStart + KaWvDays; }
+
+void SortByTimeOfDay(std::vector<TKaEvent*>& Events)
+{
+    // Compared in whole seconds so that rounding never reorders equal times.
+    const auto seconds = [](const TKaEvent* E) {
+        const TDateTime t = E->StartTime();
+        return std::lround((t - std::floor(t)) * 86400.0);
+    };
+    std::stable_sort(Events.begin(), Events.end(),
+                     [&](const TKaEvent* A, const TKaEvent* B) { return seconds(A) < seconds(B); });
+}
 
 std::array<QRect, KaWvDays> WeekDayBoxes(int Left, int Top, int Right, int Bottom, int HeaderHeight,
                                          TKaDrawingStyle DrawingStyle)

@@ -28,6 +28,11 @@ TDateTime WeekStartOf(TDateTime Date, TKaDayType WeekStartsOn);
 // so midnight after the last day belongs to the next week).
 bool InWeek(TDateTime Date, TDateTime WeekStart);
 
+// A day's events by their time of day, the schedule's order kept among
+// equal times: a repeating event then stands at its time on that day, not
+// at the place its first start gives it in the schedule.
+void SortByTimeOfDay(std::vector<TKaEvent*>& Events);
+
 // The day boxes for the logical viewport edges, in day order from the first
 // day of the week.
 std::array<QRect, KaWvDays> WeekDayBoxes(int Left, int Top, int Right, int Bottom, int HeaderHeight,

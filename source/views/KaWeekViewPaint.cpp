@@ -28,6 +28,7 @@ TKaWvContent TKaWeekView::Collect(TDateTime WeekStart) const
         // a repeating one shows on every day it falls on.
         events.clear();
         resource->Schedule()->EventsByDate(day.Date, events);
+        SortByTimeOfDay(events);
         for (TKaEvent* e : events)
             (e->AllDayEvent() ? day.AllDay : day.Timed).push_back(e);
     }
@@ -192,8 +193,10 @@ void TKaWvPainter::DrawDay(const TKaWvDayPlace& Day)
     C->SetFont(*V.EventFont());
     for (const TKaWvLine& line : Day.Lines) {
         QString text = LineText(line.Event);
+        // The last line keeps clear of the marker beside it.
+        const int markRoom = Day.More && &line == &Day.Lines.back() ? KaWvMarkOffsets[0] + 4 : 10;
         if (C->TextWidth(text) > line.Rec.width() - 5)
-            text = GetDisplayString(*C, text, 1, line.Rec.width() - 10);
+            text = GetDisplayString(*C, text, 1, line.Rec.width() - markRoom);
         Text(line.Rec.left() + 5, line.Rec.top() + 2, text);
     }
     if (Day.More)

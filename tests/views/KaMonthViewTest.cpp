@@ -170,7 +170,8 @@ TEST_F(MonthViewTest, ClicksOnEventsAreReported)
 
 TEST_F(MonthViewTest, AnEventInAnotherMonthsCellIsReportedAfterTheMonthChanges)
 {
-    TKaEvent* july = Store.AddEvent(EncodeDate(2024, 7, 3) + 0.4, EncodeDate(2024, 7, 3) + 0.45, QStringLiteral("Fair"));
+    TKaEvent* july =
+        Store.AddEvent(EncodeDate(2024, 7, 3) + 0.4, EncodeDate(2024, 7, 3) + 0.45, QStringLiteral("Fair"));
     Paint();
     std::vector<TKaEvent*> clicked;
     View.OnEventClick = [&](TObject*, TKaEvent* E) { clicked.push_back(E); };

@@ -237,3 +237,27 @@ TEST_F(WeekLayoutTest, DayAtPointFindsTheBoxEdgesIncluded)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WeekViewLayout, ADaysEventsGoByTheirTimeOfDay)
+{
+    std::vector<std::unique_ptr<TKaEvent>> owned;
+    const auto event = [&](TDateTime Start) {
+        auto& e = owned.emplace_back(std::make_unique<TKaEvent>());
+        e->SetStartTime(Start);
+        e->SetEndTime(Start + 1.0 / 24);
+        return e.get();
+    };
+    // A series that began weeks earlier at 16:00 comes after the day's 08:30.
+    TKaEvent* series = event(EncodeDate(2024, 5, 1) + 16.0 / 24);
+    TKaEvent* early = event(EncodeDate(2024, 6, 12) + 8.5 / 24);
+    TKaEvent* allDay = event(EncodeDate(2024, 6, 12));
+    TKaEvent* sameTimeFirst = event(EncodeDate(2024, 6, 1) + 10.0 / 24);
+    TKaEvent* sameTimeSecond = event(EncodeDate(2024, 6, 12) + 10.0 / 24);
+    std::vector<TKaEvent*> day{series, sameTimeFirst, early, allDay, sameTimeSecond};
+    SortByTimeOfDay(day);
+    EXPECT_EQ(day, (std::vector<TKaEvent*>{allDay, early, sameTimeFirst, sameTimeSecond, series}));
+}
+
+}  // namespace
