@@ -112,7 +112,8 @@ TRawScene WeekScene(const TKaWeekViewLayout& L)
     for (const TKaWvDayPlace& day : L.Days) {
         scene.Fills.emplace_back(day.Head, QColor(240, 240, 240));
         scene.Outlines.push_back(day.Head);
-        scene.Labels.emplace_back(day.Head.adjusted(0, 4, -5, 0), FormatDateTime(QStringLiteral("dddd mmmm, dd"), day.Date));
+        scene.Labels.emplace_back(day.Head.adjusted(0, 4, -5, 0),
+                                  FormatDateTime(QStringLiteral("dddd mmmm, dd"), day.Date));
         if (!day.AllDayBand.isEmpty())
             scene.Fills.emplace_back(day.AllDayBand, Qt::white);
         for (const TKaWvAllDayPlace& a : day.AllDay) {

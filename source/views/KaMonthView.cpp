@@ -118,6 +118,14 @@ void TKaMonthView::SetDate(TDateTime Value)
     const TDateTime day = std::floor(Value);
     if (day == FDate)
         return;
+    int oldYear = 0, oldMonth = 0, year = 0, month = 0, dayOfMonth = 0;
+    DecodeDate(FDate, oldYear, oldMonth, dayOfMonth);
+    DecodeDate(day, year, month, dayOfMonth);
+    // Another month reloads the store's events: the selection may be gone.
+    if (year != oldYear || month != oldMonth) {
+        FSelectedEvent = nullptr;
+        FSelectedEventRec = Rect(-1, -1, -1, -1);
+    }
     FDate = day;
     if (DataStore())
         DataStore()->SetDate(FDate);

@@ -180,11 +180,22 @@ void TKaWeekView::SetDate(TDateTime Value)
 {
     if (Value == FDate)
         return;
+    EndEdit();
+    int oldYear = 0, oldMonth = 0, year = 0, month = 0, day = 0;
+    DecodeDate(FDate, oldYear, oldMonth, day);
+    DecodeDate(Value, year, month, day);
     FDate = Value;
     // The week shown is the seven days from WeekStart, its end excluded: a
     // date at midnight after the last day shows the next week.
-    if (!InWeek(FDate, FWeekStart))
+    const bool newWeek = !InWeek(FDate, FWeekStart);
+    if (newWeek)
         FWeekStart = WeekStartOf(FDate, FWeekStartsOn);
+    // Another week, or another month (which reloads the store's events),
+    // leaves nothing of the last rendering to select.
+    if (newWeek || year != oldYear || month != oldMonth) {
+        FEditTimer.stop();
+        ClearSelection();
+    }
     if (FLoaded && DataStore())
         DataStore()->SetDate(FDate);
     Invalidate();

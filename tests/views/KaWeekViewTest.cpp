@@ -456,3 +456,23 @@ TEST_F(WeekViewTest, PrintsThroughATurnedCanvasAndKeepsTheScreensLayout)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WeekViewTest, MovingToAnotherWeekEndsTheEditAndTheSelection)
+{
+    TKaEvent* event = Add(1, 9, "Budget review");
+    Paint();
+    QTest::mouseClick(&View, Qt::LeftButton, {}, LineOf(event).center());
+    View.StartEdit();
+    ASSERT_NE(View.Editor(), nullptr);
+    View.Editor()->selectAll();
+    QTest::keyClicks(View.Editor(), QStringLiteral("Budget sign-off"));
+    View.SetDate(Monday + 7);
+    EXPECT_EQ(View.Editor(), nullptr);
+    EXPECT_EQ(event->Description(), "Budget sign-off");
+    EXPECT_EQ(View.ActiveEvent(), nullptr);
+    EXPECT_FALSE(View.EditTimer()->isActive());
+}
+
+}  // namespace
