@@ -2,7 +2,9 @@
 // of 10,000 events in one year (repeating ones included), each beside a raw
 // Qt frame that fills, outlines and labels the same rectangles with the
 // same texts, measured in the same run. Target: each view at most 1.5 times
-// its raw frame.
+// its raw frame. On the two shared cores it was built on: week view
+// 2.5 ms against 2.2 ms (1.14x), month view 5.4-5.9 ms against 4.4-4.7 ms
+// (1.23-1.26x); the view's times include asking the store for every day.
 
 #include "KaMonthView.h"
 #include "KaWeekView.h"

@@ -123,6 +123,8 @@ public:
     const TKaEventArray& EventArray() const { return FScreenLayout.Hits; }
     QMenu* BuiltInMenu() const { return FBuiltInMenu; }
     void ShowBuiltInMenu(QPoint Global);
+    // What the painter shortens the event lines with.
+    TKaFitCache& LineFit() const { return FLineFit; }
 
 protected:
     void Paint() override;
@@ -172,4 +174,5 @@ private:
     // Children of the widget; Qt frees them with it.
     QWidget* FUpDown = nullptr;
     QMenu* FBuiltInMenu = nullptr;
+    mutable TKaFitCache FLineFit;
 };

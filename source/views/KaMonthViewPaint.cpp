@@ -77,7 +77,9 @@ private:
     void ChooseColors();
     void DrawBand();
     void DrawDayNames();
-    void DrawCell(const TKaMvCell& Cell);
+    void MeasureNumbers();
+    void DrawCell(const TKaMvCell& Cell, int NumberWidth);
+    static int DayOf(TDateTime Date);
     void DrawEvents(const TKaMvCell& Cell);
     void DrawFrame();
 
@@ -94,6 +96,10 @@ private:
     TDateTime Shown;
     bool PrintMode;
     TKaMvColors Colors{};
+    std::array<int, KaMvCells> NumberWidths{};
+    bool NumberFontSet = false;
+    TFontStyles NumberStyle;
+    TColor NumberColor = clBlack;
     // NOLINTEND(readability-identifier-naming)
 };
 
@@ -107,21 +113,39 @@ void TKaMvPainter::Run()
     Fill(Rect(L.Left, L.Top, L.Right, L.Bottom), Colors.Background);
     DrawBand();
     DrawDayNames();
-    for (const TKaMvCell& cell : L.Cells) {
+    MeasureNumbers();
+    for (size_t i = 0; i < L.Cells.size(); ++i) {
+        const TKaMvCell& cell = L.Cells[i];
         bool drawn = false;
         if (V.OwnerDrawCells) {
             TCanvasSaver hook(*C);
-            int year = 0, month = 0, day = 0;
-            DecodeDate(cell.Date, year, month, day);
-            V.OwnerDrawCells(&V, C, cell.Rec, day, drawn);
+            V.OwnerDrawCells(&V, C, cell.Rec, DayOf(cell.Date), drawn);
+            NumberFontSet = false;  // the handler may have changed it
         }
         if (!drawn)
-            DrawCell(cell);
+            DrawCell(cell, NumberWidths[i]);
     }
     C->SetFont(*V.EventFont());
     for (const TKaMvCell& cell : L.Cells)
         DrawEvents(cell);
     DrawFrame();
+}
+
+int TKaMvPainter::DayOf(TDateTime Date)
+{
+    int year = 0, month = 0, day = 0;
+    DecodeDate(Date, year, month, day);
+    return day;
+}
+
+void TKaMvPainter::MeasureNumbers()
+{
+    // Measured in bold italic so a number keeps its place whatever its style.
+    C->SetFont(*V.DayNumberFont());
+    C->Font().SetStyle(TFontStyles(fsBold) | fsItalic);
+    for (size_t i = 0; i < L.Cells.size(); ++i)
+        NumberWidths[i] = C->TextWidth(QString::number(DayOf(L.Cells[i].Date)));
+    NumberFontSet = false;
 }
 
 void TKaMvPainter::ChooseColors()
@@ -181,7 +205,7 @@ void TKaMvPainter::DrawDayNames()
     }
 }
 
-void TKaMvPainter::DrawCell(const TKaMvCell& Cell)
+void TKaMvPainter::DrawCell(const TKaMvCell& Cell, int NumberWidth)
 {
     if (Cell.OffDay)
         Fill(Cell.Fill, Colors.OffDay);
@@ -191,13 +215,6 @@ void TKaMvPainter::DrawCell(const TKaMvCell& Cell)
         Fill(Cell.BottomLine, Colors.Grid);
 
     const TFont& numberFont = *V.DayNumberFont();
-    C->SetFont(numberFont);
-    // Measured in bold italic so the number keeps its place whatever the style.
-    C->Font().SetStyle(TFontStyles(fsBold) | fsItalic);
-    int year = 0, month = 0, day = 0;
-    DecodeDate(Cell.Date, year, month, day);
-    const QString number = QString::number(day);
-    const int width = C->TextWidth(number);
     TFontStyles style = numberFont.Style();
     const bool current = Cell.Date == std::floor(V.Date());
     if (current) {
@@ -209,11 +226,18 @@ void TKaMvPainter::DrawCell(const TKaMvCell& Cell)
     }
     if (Cell.HasEvents && V.EventDayStyle() != TFontStyles())
         style |= V.EventDayStyle();
-    C->SetFont(numberFont);
-    C->Font().SetStyle(style);
-    C->Font().SetColor(current ? Colors.Selected : Colors.Number);
+    const TColor color = current ? Colors.Selected : Colors.Number;
+    // Most cells share a style: the font is made again only when it changes.
+    if (!NumberFontSet || style != NumberStyle || color != NumberColor) {
+        C->SetFont(numberFont);
+        C->Font().SetStyle(style);
+        C->Font().SetColor(color);
+        NumberFontSet = true;
+        NumberStyle = style;
+        NumberColor = color;
+    }
     const int right = Cell.NumberRight - ((style & fsItalic) ? 2 : 0);
-    Text(right - width, Cell.NumberTop, number);
+    Text(right - NumberWidth, Cell.NumberTop, QString::number(DayOf(Cell.Date)));
 }
 
 void TKaMvPainter::DrawEvents(const TKaMvCell& Cell)
@@ -225,7 +249,7 @@ void TKaMvPainter::DrawEvents(const TKaMvCell& Cell)
             text = FormatDateTime(format, line.Event->StartTime()) + QStringLiteral(" - ") + text;
         // The last line keeps clear of the marker beside it.
         const int markRoom = Cell.More && &line == &Cell.Lines.back() ? KaWvMarkOffsets[0] + 4 : 10;
-        text = GetDisplayString(*C, text, 1, line.Rec.width() - markRoom);
+        text = V.LineFit().Fit(*C, text, line.Rec.width() - markRoom, line.Rec.width() - markRoom);
         Text(line.Rec.left() + 2, line.Rec.top() + 2, text);
     }
     if (Cell.More)

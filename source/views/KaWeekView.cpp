@@ -46,6 +46,23 @@ TKaWvAllDayEventAttributes::TKaWvAllDayEventAttributes(QWidget* AOwner)
     : TKaViewAttributes(AOwner), FFont(MakeFont(this, "Tahoma", 8))
 {}
 
+QString TKaFitCache::Fit(TCanvas& Canvas, const QString& Text, int Limit, int Room)
+{
+    const TFontData& font = Canvas.Font().Data();
+    const int ppi = Canvas.PixelsPerInch();
+    if (font != FFont || ppi != FPixelsPerInch || FFitted.size() > 4096) {
+        FFitted.clear();
+        FFont = font;
+        FPixelsPerInch = ppi;
+    }
+    const QPair<QString, QPair<int, int>> key(Text, {Limit, Room});
+    const auto found = FFitted.constFind(key);
+    if (found != FFitted.constEnd())
+        return *found;
+    const QString fitted = Canvas.TextWidth(Text) <= Limit ? Text : GetDisplayString(Canvas, Text, 1, Room);
+    return *FFitted.insert(key, fitted);
+}
+
 void PlaceUpDown(QWidget* UpDown, const QRect& Rec)
 {
     UpDown->setGeometry(Rec);

@@ -11,6 +11,8 @@
 #include "KaBaseDS.h"
 #include "KaWeekViewLayout.h"
 
+#include <QHash>
+#include <QPair>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
@@ -105,6 +107,20 @@ protected:
 
 private:
     void Exit();
+};
+
+// Remembers what GetDisplayString made of a text for a room in a font, so
+// a repaint of the same texts measures none of them again. One cache serves
+// one font at a time; another font, resolution or too many texts empty it.
+class TKaFitCache {
+public:
+    // Text as it is when no wider than Limit, else shortened with "..." to Room.
+    QString Fit(TCanvas& Canvas, const QString& Text, int Limit, int Room);
+
+private:
+    TFontData FFont;
+    int FPixelsPerInch = 0;
+    QHash<QPair<QString, QPair<int, int>>, QString> FFitted;
 };
 
 // Places an up-down control (a widget holding its previous and next
@@ -203,6 +219,8 @@ public:
     const TKaWeekViewLayout& ScreenLayout() const { return FScreenLayout; }
     const TKaEventArray& EventArray() const { return FScreenLayout.Hits; }
     TKaWvInPlaceEdit* Editor() const { return FEditor; }
+    // What the painter shortens the event lines with.
+    TKaFitCache& LineFit() const { return FLineFit; }
     const QTimer* EditTimer() const { return &FEditTimer; }
     QMenu* BuiltInMenu() const { return FBuiltInMenu; }
     void ShowBuiltInMenu(QPoint Global);
@@ -261,4 +279,5 @@ private:
     QWidget* FUpDown = nullptr;
     QMenu* FBuiltInMenu = nullptr;
     std::vector<QAction*> FEventActions;  // tagged 1: need a selected event
+    mutable TKaFitCache FLineFit;
 };

@@ -15,13 +15,18 @@ bool InWeek(TDateTime Date, TDateTime WeekStart) { return Date >= WeekStart && D
 
 void SortByTimeOfDay(std::vector<TKaEvent*>& Events)
 {
-    // Compared in whole seconds so that rounding never reorders equal times.
-    const auto seconds = [](const TKaEvent* E) {
-        const TDateTime t = E->StartTime();
-        return std::lround((t - std::floor(t)) * 86400.0);
-    };
-    std::stable_sort(Events.begin(), Events.end(),
-                     [&](const TKaEvent* A, const TKaEvent* B) { return seconds(A) < seconds(B); });
+    if (Events.size() < 2)
+        return;
+    // Keyed once, in whole seconds so that rounding never reorders equal times.
+    std::vector<std::pair<long, TKaEvent*>> keyed;
+    keyed.reserve(Events.size());
+    for (TKaEvent* e : Events) {
+        const TDateTime t = e->StartTime();
+        keyed.emplace_back(std::lround((t - std::floor(t)) * 86400.0), e);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        Events[i] = keyed[i].second;
 }
 
 std::array<QRect, KaWvDays> WeekDayBoxes(int Left, int Top, int Right, int Bottom, int HeaderHeight,

@@ -195,8 +195,7 @@ void TKaWvPainter::DrawDay(const TKaWvDayPlace& Day)
         QString text = LineText(line.Event);
         // The last line keeps clear of the marker beside it.
         const int markRoom = Day.More && &line == &Day.Lines.back() ? KaWvMarkOffsets[0] + 4 : 10;
-        if (C->TextWidth(text) > line.Rec.width() - 5)
-            text = GetDisplayString(*C, text, 1, line.Rec.width() - markRoom);
+        text = V.LineFit().Fit(*C, text, line.Rec.width() - markRoom + 5, line.Rec.width() - markRoom);
         Text(line.Rec.left() + 5, line.Rec.top() + 2, text);
     }
     if (Day.More)

@@ -6,6 +6,7 @@
 
 #include "Dialogs.h"
 #include "KaCanvasUtils.h"
+#include "KaMisc.h"
 #include "LinkSpy.h"
 #include "MemoryDataStore.h"
 #include "TestServices.h"
@@ -473,6 +474,27 @@ TEST_F(WeekViewTest, MovingToAnotherWeekEndsTheEditAndTheSelection)
     EXPECT_EQ(event->Description(), "Budget sign-off");
     EXPECT_EQ(View.ActiveEvent(), nullptr);
     EXPECT_FALSE(View.EditTimer()->isActive());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FitCache, ShortensAsGetDisplayStringDoesAndFollowsTheFont)
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    TCanvas canvas(&image);
+    canvas.Font().SetSize(8);
+    TKaFitCache cache;
+    const QString text = QStringLiteral("Quarterly planning workshop, room 4.12");
+    const int wide = canvas.TextWidth(text);
+    EXPECT_EQ(cache.Fit(canvas, text, wide, wide - 5), text);
+    EXPECT_EQ(cache.Fit(canvas, text, wide - 1, 60), GetDisplayString(canvas, text, 1, 60));
+    EXPECT_EQ(cache.Fit(canvas, text, wide - 1, 60), GetDisplayString(canvas, text, 1, 60));
+    // A larger font fits less into the same room.
+    canvas.Font().SetSize(16);
+    EXPECT_EQ(cache.Fit(canvas, text, wide, wide - 5), GetDisplayString(canvas, text, 1, wide - 5));
+    EXPECT_NE(cache.Fit(canvas, text, wide, wide - 5), text);
 }
 
 }  // namespace
