@@ -155,18 +155,7 @@ void TKaMonthView::RefreshScreenLayout()
 
 void TKaMonthView::CreateUpDown()
 {
-    FUpDown = new QWidget(this);
-    FUpDown->setObjectName(QStringLiteral("UpDown"));
-    const auto add = [&](const char* Name, Qt::ArrowType Arrow, int Months) {
-        auto* button = new QToolButton(FUpDown);
-        button->setObjectName(QString::fromLatin1(Name));
-        button->setArrowType(Arrow);
-        button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QToolButton::clicked, this, [this, Months] { Guarded([&] { ChangeMonth(Months); }); });
-    };
-    add("UpDownPrevious", Qt::LeftArrow, -1);
-    add("UpDownNext", Qt::RightArrow, 1);
-    FUpDown->hide();
+    FUpDown = MakeUpDown(this, [this](int Step) { ChangeMonth(Step); });
 }
 
 void TKaMonthView::RebuildMenu()

@@ -10,7 +10,7 @@
 
 #include "KaBaseDS.h"
 #include "KaMonthViewLayout.h"
-#include "KaWeekView.h"
+#include "KaViewParts.h"
 
 #include <QToolButton>
 

@@ -15,12 +15,6 @@
 
 // ---- Attribute objects
 
-void TKaViewAttributes::Invalidate()
-{
-    if (FOwner)
-        FOwner->update();
-}
-
 namespace {
 
 std::unique_ptr<TKaFont> MakeFont(TObject* Owner, const char* Name, int Points)
@@ -45,33 +39,6 @@ TKaWvDayHeadAttr::TKaWvDayHeadAttr(QWidget* AOwner) : TKaViewAttributes(AOwner),
 TKaWvAllDayEventAttributes::TKaWvAllDayEventAttributes(QWidget* AOwner)
     : TKaViewAttributes(AOwner), FFont(MakeFont(this, "Tahoma", 8))
 {}
-
-QString TKaFitCache::Fit(TCanvas& Canvas, const QString& Text, int Limit, int Room)
-{
-    const TFontData& font = Canvas.Font().Data();
-    const int ppi = Canvas.PixelsPerInch();
-    if (font != FFont || ppi != FPixelsPerInch || FFitted.size() > 4096) {
-        FFitted.clear();
-        FFont = font;
-        FPixelsPerInch = ppi;
-    }
-    const QPair<QString, QPair<int, int>> key(Text, {Limit, Room});
-    const auto found = FFitted.constFind(key);
-    if (found != FFitted.constEnd())
-        return *found;
-    const QString fitted = Canvas.TextWidth(Text) <= Limit ? Text : GetDisplayString(Canvas, Text, 1, Room);
-    return *FFitted.insert(key, fitted);
-}
-
-void PlaceUpDown(QWidget* UpDown, const QRect& Rec)
-{
-    UpDown->setGeometry(Rec);
-    const auto buttons = UpDown->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
-    const int half = Rec.width() / 2;
-    for (int i = 0; i < buttons.size(); ++i)
-        buttons[i]->setGeometry(i * half, 0, i == 0 ? half : Rec.width() - half, Rec.height());
-    UpDown->show();
-}
 
 // ---- The in-place editor
 
@@ -252,18 +219,7 @@ void TKaWeekView::RefreshScreenLayout()
 
 void TKaWeekView::CreateUpDown()
 {
-    FUpDown = new QWidget(this);
-    FUpDown->setObjectName(QStringLiteral("UpDown"));
-    const auto add = [&](const char* Name, Qt::ArrowType Arrow, int Days) {
-        auto* button = new QToolButton(FUpDown);
-        button->setObjectName(QString::fromLatin1(Name));
-        button->setArrowType(Arrow);
-        button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QToolButton::clicked, this, [this, Days] { Guarded([&] { SetDate(FDate + Days); }); });
-    };
-    add("UpDownPrevious", Qt::LeftArrow, -7);
-    add("UpDownNext", Qt::RightArrow, 7);
-    FUpDown->hide();
+    FUpDown = MakeUpDown(this, [this](int Step) { SetDate(FDate + 7 * Step); });
 }
 
 void TKaWeekView::CreateMenu()

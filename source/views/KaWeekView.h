@@ -9,10 +9,9 @@
 // The view keeps the layout of its last screen rendering for hit tests.
 
 #include "KaBaseDS.h"
+#include "KaViewParts.h"
 #include "KaWeekViewLayout.h"
 
-#include <QHash>
-#include <QPair>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
@@ -21,26 +20,6 @@
 #include <memory>
 
 class QMenu;
-
-// Base of the view's attribute objects: a change repaints the owner.
-class TKaViewAttributes : public TKaPersistent {
-public:
-    explicit TKaViewAttributes(QWidget* AOwner) : FOwner(AOwner) {}
-    void Invalidate() override;
-
-protected:
-    template <typename T>
-    void Set(T& Field, const T& Value)
-    {
-        if (Field == Value)
-            return;
-        Field = Value;
-        Invalidate();
-    }
-
-private:
-    QWidget* FOwner;
-};
 
 // The "Week of" band.
 class TKaWvHeadAttributes : public TKaViewAttributes {
@@ -108,24 +87,6 @@ protected:
 private:
     void Exit();
 };
-
-// Remembers what GetDisplayString made of a text for a room in a font, so
-// a repaint of the same texts measures none of them again. One cache serves
-// one font at a time; another font, resolution or too many texts empty it.
-class TKaFitCache {
-public:
-    // Text as it is when no wider than Limit, else shortened with "..." to Room.
-    QString Fit(TCanvas& Canvas, const QString& Text, int Limit, int Room);
-
-private:
-    TFontData FFont;
-    int FPixelsPerInch = 0;
-    QHash<QPair<QString, QPair<int, int>>, QString> FFitted;
-};
-
-// Places an up-down control (a widget holding its previous and next
-// buttons, in that order) on Rec, each button half of it.
-void PlaceUpDown(QWidget* UpDown, const QRect& Rec);
 
 class TKaWeekView : public TKaLinkableControl {
     Q_OBJECT
