@@ -179,10 +179,12 @@ void TKaMonthView::ShowBuiltInMenu(QPoint Global) { FBuiltInMenu->popup(Global);
 
 bool TKaMonthView::event(QEvent* Event)
 {
-    // With keyboard navigation the view takes every special key but Tab.
     if (Event->type() == QEvent::ShortcutOverride && FKBNavigation) {
-        auto* key = static_cast<QKeyEvent*>(Event);
-        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
+        // The keys the view acts on are its own, whatever shortcut they
+        // may also be; every other key stays with the window's shortcuts.
+        static const QList<int> own{Qt::Key_Left,     Qt::Key_Right, Qt::Key_Up,  Qt::Key_Down, Qt::Key_PageUp,
+                                    Qt::Key_PageDown, Qt::Key_Home,  Qt::Key_End, Qt::Key_Menu, Qt::Key_F10};
+        if (own.contains(static_cast<QKeyEvent*>(Event)->key())) {
             Event->accept();
             return true;
         }

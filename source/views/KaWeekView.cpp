@@ -447,10 +447,12 @@ void TKaWeekView::EndEdit()
 
 bool TKaWeekView::event(QEvent* Event)
 {
-    // The view takes every special key but Tab, which moves the focus on.
     if (Event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(Event);
-        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
+        // The keys the view acts on are its own, whatever shortcut they
+        // may also be; every other key stays with the window's shortcuts.
+        static const QList<int> own{Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Up,   Qt::Key_Down,
+                                    Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Menu, Qt::Key_F10};
+        if (own.contains(static_cast<QKeyEvent*>(Event)->key())) {
             Event->accept();
             return true;
         }
