@@ -57,7 +57,7 @@ protected:
     TLinkSpy Spy;
 };
 
-TEST_F(MonthViewTest, DefaultsAreTheSpecs)
+TEST_F(MonthViewTest, HasItsDefaults)
 {
     TKaMonthView fresh;
     EXPECT_EQ(fresh.GetControlType(), itMonthView);

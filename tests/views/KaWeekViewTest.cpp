@@ -73,7 +73,7 @@ protected:
     TLinkSpy Spy;
 };
 
-TEST_F(WeekViewTest, StartsOnMondayWithTheSpecsDefaults)
+TEST_F(WeekViewTest, StartsOnMondayWithItsDefaults)
 {
     TKaWeekView fresh;
     EXPECT_EQ(fresh.WeekStartsOn(), dtMonday);
