@@ -1,0 +1,321 @@
+#include "KaMonthView.h"
+
+#include "Dialogs.h"
+#include "KaCanvasUtils.h"
+#include "KaException.h"
+#include "KaServices.h"
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <cmath>
+
+TKaMvDayHeadAttr::TKaMvDayHeadAttr(QWidget* AOwner) : TKaViewAttributes(AOwner), FFont(std::make_unique<TKaFont>(this))
+{
+    FFont->SetName(QStringLiteral("Tahoma"));
+    FFont->SetSize(10);
+    FFont->SetColor(clWindowText);
+}
+
+QString MonthDayName(TKaMVDayNameStyle Style, TKaDayType Day)
+{
+    static const char* const longNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                             "Thursday", "Friday", "Saturday"};
+    static const char* const shortNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const letters[7] = {"S", "M", "T", "W", "T", "F", "S"};
+    const int i = std::clamp(static_cast<int>(Day), 0, 6);
+    switch (Style) {
+    case dsLong: return QString::fromLatin1(longNames[i]);
+    case dsLetter: return QString::fromLatin1(letters[i]);
+    case dsShort: break;
+    }
+    return QString::fromLatin1(shortNames[i]);
+}
+
+namespace {
+
+std::unique_ptr<TKaFont> ViewFont(TObject* Owner)
+{
+    auto font = std::make_unique<TKaFont>(Owner);
+    font->SetName(QStringLiteral("Tahoma"));
+    font->SetSize(8);
+    font->SetColor(clWindowText);
+    return font;
+}
+
+}  // namespace
+
+TKaMonthView::TKaMonthView(TComponent* AOwner, QWidget* Parent)
+    : TKaLinkableControl(AOwner, Parent),
+      FFont(ViewFont(this)),
+      FDayHeadAttributes(std::make_unique<TKaMvDayHeadAttr>(this)),
+      FDayNumberFont(ViewFont(this)),
+      FEventFont(ViewFont(this)),
+      FDate(std::floor(Now()))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(500, 400);
+    CreateUpDown();
+    FBuiltInMenu = new QMenu(this);
+    FBuiltInMenu->setObjectName(QStringLiteral("MonthViewMenu"));
+    RebuildMenu();
+}
+
+TKaMonthView::~TKaMonthView() = default;
+
+TDateTime TKaMonthView::Today() const
+{
+    return std::floor(DataStore() ? DataStore()->Clock().Now() : SystemClock().Now());
+}
+
+void TKaMonthView::Guarded(const std::function<void()>& Action)
+{
+    try {
+        Action();
+    } catch (const Exception& e) {
+        KaServices().Dialogs().Error(e.Message(), {}, this);
+    }
+}
+
+void TKaMonthView::Loaded()
+{
+    TKaLinkableControl::Loaded();
+    FLoaded = true;
+    if (DataStore())
+        DataStore()->SetDate(FDate);
+}
+
+void TKaMonthView::LinkHandler(TObject*, int NotificationType, const QVariant& Value)
+{
+    switch (NotificationType) {
+    case KA_NOTIFY_DATE_CHANGED: {
+        FInLinkHandler = true;
+        struct TReset {
+            bool& Flag;
+            ~TReset() { Flag = false; }
+        } reset{FInLinkHandler};
+        SetDate(Value.toDouble());
+        break;
+    }
+    case KA_NOTIFY_REPAINT_VIEWS:
+    case KA_NOTIFY_REPAINT_ALL: Invalidate(); break;
+    default: break;
+    }
+}
+
+void TKaMonthView::SetWeekStartsOn(TKaDayType Value)
+{
+    if (Value < dtSunday || Value > dtSaturday)
+        return;
+    SetAndRepaint(FWeekStartsOn, Value);
+}
+
+void TKaMonthView::SetDate(TDateTime Value)
+{
+    const TDateTime day = std::floor(Value);
+    if (day == FDate)
+        return;
+    int oldYear = 0, oldMonth = 0, year = 0, month = 0, dayOfMonth = 0;
+    DecodeDate(FDate, oldYear, oldMonth, dayOfMonth);
+    DecodeDate(day, year, month, dayOfMonth);
+    // Another month reloads the store's events: the selection may be gone.
+    if (year != oldYear || month != oldMonth) {
+        FSelectedEvent = nullptr;
+        FSelectedEventRec = Rect(-1, -1, -1, -1);
+    }
+    FDate = day;
+    if (DataStore())
+        DataStore()->SetDate(FDate);
+    Invalidate();
+    if (!FInLinkHandler && ControlLink())
+        ControlLink()->Notify(this, KA_NOTIFY_DATE_CHANGED, FDate);
+}
+
+void TKaMonthView::ChangeMonth(int Months) { SetDate(MonthShiftDate(FDate, Months)); }
+
+void TKaMonthView::Paint() { RenderToCanvas(&Canvas(), rect(), ra0, 1.0, FDate, -1, -1, gr30Min, false); }
+
+void TKaMonthView::resizeEvent(QResizeEvent* Event)
+{
+    TKaLinkableControl::resizeEvent(Event);
+    Invalidate();
+}
+
+void TKaMonthView::RefreshScreenLayout()
+{
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    TCanvas canvas(&scratch);
+    FScreenLayout = LayoutFor(canvas, rect(), ra0, FDate);
+}
+
+// ---- Up-down control and menu
+
+void TKaMonthView::CreateUpDown()
+{
+    FUpDown = MakeUpDown(this, [this](int Step) { ChangeMonth(Step); });
+}
+
+void TKaMonthView::RebuildMenu()
+{
+    FBuiltInMenu->clear();
+    const auto add = [this](const QString& Caption, std::function<void()> Action) {
+        if (Caption.isEmpty())
+            return;
+        connect(FBuiltInMenu->addAction(Caption), &QAction::triggered, this, [this, Action] { Guarded(Action); });
+    };
+    add(MenuCaptions.Today, [this] { SetDate(Today()); });
+    add(MenuCaptions.NextMonth, [this] { ChangeMonth(1); });
+    add(MenuCaptions.PreviousMonth, [this] { ChangeMonth(-1); });
+    add(MenuCaptions.NextYear, [this] { SetDate(YearShiftDate(FDate, 1)); });
+    add(MenuCaptions.PreviousYear, [this] { SetDate(YearShiftDate(FDate, -1)); });
+}
+
+void TKaMonthView::ShowBuiltInMenu(QPoint Global) { FBuiltInMenu->popup(Global); }
+
+// ---- Keyboard
+
+bool TKaMonthView::event(QEvent* Event)
+{
+    if (Event->type() == QEvent::ShortcutOverride && FKBNavigation) {
+        // The keys the view acts on are its own, whatever shortcut they
+        // may also be; every other key stays with the window's shortcuts.
+        static const QList<int> own{Qt::Key_Left,     Qt::Key_Right, Qt::Key_Up,  Qt::Key_Down, Qt::Key_PageUp,
+                                    Qt::Key_PageDown, Qt::Key_Home,  Qt::Key_End, Qt::Key_Menu, Qt::Key_F10};
+        if (own.contains(static_cast<QKeyEvent*>(Event)->key())) {
+            Event->accept();
+            return true;
+        }
+    }
+    return TKaLinkableControl::event(Event);
+}
+
+bool TKaMonthView::HandleKey(int Key, Qt::KeyboardModifiers Modifiers)
+{
+    if (!FKBNavigation)
+        return false;
+    const bool ctrl = Modifiers & Qt::ControlModifier;
+    const bool shift = Modifiers & Qt::ShiftModifier;
+    switch (Key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int sign = Key == Qt::Key_Left ? -1 : 1;
+        if (ctrl)
+            ChangeMonth(sign);
+        else
+            SetDate(FDate + sign);
+        return true;
+    }
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int sign = Key == Qt::Key_Up ? -1 : 1;
+        if (ctrl)
+            SetDate(YearShiftDate(FDate, sign));
+        else
+            SetDate(FDate + 7 * sign);
+        return true;
+    }
+    case Qt::Key_PageUp: ChangeMonth(-1); return true;
+    case Qt::Key_PageDown: ChangeMonth(1); return true;
+    case Qt::Key_Home: SetDate(MonthHomeDate(FDate)); return true;
+    case Qt::Key_End: SetDate(MonthEndDate(FDate)); return true;
+    case Qt::Key_F10:
+        if (!shift)
+            return false;
+        [[fallthrough]];
+    case Qt::Key_Menu:
+        if (!PopupMenu())
+            ShowBuiltInMenu(mapToGlobal(QPoint(10, 10)));
+        return true;
+    default: return false;
+    }
+}
+
+void TKaMonthView::keyPressEvent(QKeyEvent* Event)
+{
+    bool handled = false;
+    Guarded([&] { handled = HandleKey(Event->key(), Event->modifiers()); });
+    if (handled) {
+        Event->accept();
+        return;
+    }
+    TKaLinkableControl::keyPressEvent(Event);
+}
+
+// ---- Mouse
+
+void TKaMonthView::SelectDayAtPoint(QPoint Point)
+{
+    const int index = MonthCellAt(FScreenLayout, Point);
+    if (index >= 0)
+        SetDate(FScreenLayout.Cells[static_cast<size_t>(index)].Date);
+}
+
+void TKaMonthView::Click(QPoint Point, const TKaOnEventClick& Report)
+{
+    if (Point.y() <= FScreenLayout.DayHeadHeight)
+        return;
+    // The event under the pointer as drawn, taken before the day is chosen:
+    // choosing it may change the month and reload the events.
+    TKaEvent* hit = nullptr;
+    QRect hitRec;
+    for (const TKaEventRec& entry : FScreenLayout.Hits) {
+        if (!entry.Event)
+            break;
+        const QRect& r = entry.Rec;
+        if (Point.x() > r.left() && Point.x() < RectRight(r) && Point.y() > r.top() && Point.y() < RectBottom(r)) {
+            hit = entry.Event;
+            hitRec = r;
+            break;
+        }
+    }
+    const TDateTime old = FDate;
+    SelectDayAtPoint(Point);
+    if (FDate != old)
+        RefreshScreenLayout();
+    if (!hit)
+        return;
+    // Reported only while it is still one of the shown events.
+    bool alive = false;
+    for (const TKaEventRec& entry : FScreenLayout.Hits)
+        alive = alive || entry.Event == hit;
+    if (!alive)
+        return;
+    FSelectedEvent = hit;
+    FSelectedEventRec = hitRec;
+    if (Report)
+        Report(this, hit);
+}
+
+void TKaMonthView::mousePressEvent(QMouseEvent* Event)
+{
+    const QPoint point = Event->position().toPoint();
+    if (Event->button() == Qt::RightButton) {
+        if (PopupMenu()) {
+            PopupMenu()->popup(Event->globalPosition().toPoint());
+            return;
+        }
+        setFocus(Qt::MouseFocusReason);
+        if (FRightClickChangeDate)
+            Guarded([&] { SelectDayAtPoint(point); });
+        ShowBuiltInMenu(Event->globalPosition().toPoint());
+        return;
+    }
+    if (Event->button() != Qt::LeftButton) {
+        TKaLinkableControl::mousePressEvent(Event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    Guarded([&] { Click(point, OnEventClick); });
+}
+
+void TKaMonthView::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    if (Event->button() != Qt::LeftButton)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    const QPoint point = Event->position().toPoint();
+    Guarded([&] { Click(point, OnEventDblClick); });
+}

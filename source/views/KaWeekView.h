@@ -1,0 +1,244 @@
+#pragma once
+
+// The week view: the seven days of one week as boxes in two columns, each
+// with a header, its all-day events and one line per timed event. Events
+// are added and edited through the event edit dialog (or the owner's
+// handler), renamed in place and deleted. It draws through RenderToCanvas,
+// which printing calls too: collect the week from the store, lay it out as
+// a value (KaWeekViewLayout), draw from that value (KaWeekViewPaint.cpp).
+// The view keeps the layout of its last screen rendering for hit tests.
+
+#include "KaBaseDS.h"
+#include "KaViewParts.h"
+#include "KaWeekViewLayout.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+class QMenu;
+
+// The "Week of" band.
+class TKaWvHeadAttributes : public TKaViewAttributes {
+public:
+    explicit TKaWvHeadAttributes(QWidget* AOwner);
+    TKaFont* Font() const { return FFont.get(); }
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value) { Set(FColor, Value); }
+
+private:
+    std::unique_ptr<TKaFont> FFont;
+    TColor FColor = clBtnFace;
+};
+
+// The day headers (each view unit has its own kind).
+class TKaWvDayHeadAttr : public TKaViewAttributes {
+public:
+    explicit TKaWvDayHeadAttr(QWidget* AOwner);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value) { Set(FColor, Value); }
+    const QString& DateFormat() const { return FDateFormat; }
+    void SetDateFormat(const QString& Value) { Set(FDateFormat, Value); }
+    TKaFont* Font() const { return FFont.get(); }
+    bool Bordered() const { return FBordered; }
+    void SetBordered(bool Value) { Set(FBordered, Value); }
+
+private:
+    TColor FColor = clBtnFace;
+    QString FDateFormat = QStringLiteral("dddd mmmm, dd");
+    std::unique_ptr<TKaFont> FFont;
+    bool FBordered = true;
+};
+
+// The all-day band of each day box.
+class TKaWvAllDayEventAttributes : public TKaViewAttributes {
+public:
+    explicit TKaWvAllDayEventAttributes(QWidget* AOwner);
+    TColor BackgroundColor() const { return FBackgroundColor; }
+    void SetBackgroundColor(TColor Value) { Set(FBackgroundColor, Value); }
+    TColor EventBackgroundColor() const { return FEventBackgroundColor; }
+    void SetEventBackgroundColor(TColor Value) { Set(FEventBackgroundColor, Value); }
+    TColor EventBorderColor() const { return FEventBorderColor; }
+    void SetEventBorderColor(TColor Value) { Set(FEventBorderColor, Value); }
+    TKaFont* Font() const { return FFont.get(); }
+
+private:
+    TColor FBackgroundColor = clWindow;
+    TColor FEventBackgroundColor = clBtnFace;
+    TColor FEventBorderColor = clGray;
+    std::unique_ptr<TKaFont> FFont;
+};
+
+// The in-place editor of an event's description: Enter, Escape, Up and Down
+// end the edit with the typed text applied, as does losing the focus.
+class TKaWvInPlaceEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TKaWvInPlaceEdit(QWidget* Parent);
+    std::function<void()> OnExit;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+
+private:
+    void Exit();
+};
+
+class TKaWeekView : public TKaLinkableControl {
+    Q_OBJECT
+public:
+    explicit TKaWeekView(TComponent* AOwner = nullptr, QWidget* Parent = nullptr);
+    ~TKaWeekView() override;
+
+    TKaItemType GetControlType() const override { return itWeekView; }
+    // Shows the week holding Day (WeekStart when Day is 0). A screen
+    // rendering (print mode false) keeps its layout and places the up-down
+    // control; scale, lines and label granularity are not used.
+    void RenderToCanvas(TCanvas* Canvas, QRect Area, TKaRotationAngle Rotation, double Scale, TDateTime Day,
+                        int FirstLine, int LastLine, TKaGranularity LabelGranularity, bool PrintMode) override;
+    // The layout RenderToCanvas draws for these arguments, without drawing.
+    TKaWeekViewLayout LayoutFor(TCanvas& Canvas, QRect Area, TKaRotationAngle Rotation, TDateTime Day) const;
+    // 0: the date changed (no echo to the link); 2, 3: repaint.
+    void LinkHandler(TObject* Sender, int NotificationType, const QVariant& Value) override;
+    void Loaded() override;
+
+    // ---- Published settings (a change repaints)
+    TKaDayType WeekStartsOn() const { return FWeekStartsOn; }
+    void SetWeekStartsOn(TKaDayType Value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value) { SetAndRepaint(FColor, Value); }
+    TColor LineColor() const { return FLineColor; }
+    void SetLineColor(TColor Value) { SetAndRepaint(FLineColor, Value); }
+    TKaDrawingStyle DrawingStyle() const { return FDrawingStyle; }
+    void SetDrawingStyle(TKaDrawingStyle Value) { SetAndRepaint(FDrawingStyle, Value); }
+    const QString& DateLabelFormat() const { return FDateLabelFormat; }
+    void SetDateLabelFormat(const QString& Value) { SetAndRepaint(FDateLabelFormat, Value); }
+    TKaWvHeadAttributes* HeadAttributes() const { return FHeadAttributes.get(); }
+    TKaWvDayHeadAttr* DayHeadAttributes() const { return FDayHeadAttributes.get(); }
+    TKaWvAllDayEventAttributes* AllDayEventAttributes() const { return FAllDayEventAttributes.get(); }
+    TKaFont* EventFont() const { return FEventFont.get(); }
+    TKaFont* Font() const { return FFont.get(); }
+    TKaTimeFormat TimeFormat() const { return FTimeFormat; }
+    void SetTimeFormat(TKaTimeFormat Value) { SetAndRepaint(FTimeFormat, Value); }
+    bool ShowEventTime() const { return FShowEventTime; }
+    void SetShowEventTime(bool Value) { SetAndRepaint(FShowEventTime, Value); }
+    // A menu of the program's own replaces the built-in one.
+    QMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(QMenu* Value) { FPopupMenu = Value; }
+
+    TKaBeforeEditEvent BeforeEdit;
+    TKaAfterEditEvent AfterEdit;
+    TKaOnAddNewEvent OnAddEvent;
+    TKaEditEvent OnOwnerEditEvent;
+
+    // The captions of the built-in menu (an empty one leaves its item out).
+    struct TMenuCaptions {
+        QString AddEvent = QStringLiteral("Add Event...");
+        QString EditEvent = QStringLiteral("Edit Event...");
+        QString DeleteEvent = QStringLiteral("&Delete Event...");
+        QString ChangeDate = QStringLiteral("Change Date");
+        QString Today = QStringLiteral("Today");
+        QString NextWeek = QStringLiteral("Next Week");
+        QString PreviousWeek = QStringLiteral("Previous Week");
+        QString NextMonth = QStringLiteral("Next Month");
+        QString PreviousMonth = QStringLiteral("Previous Month");
+        QString NextYear = QStringLiteral("Next Year");
+        QString PreviousYear = QStringLiteral("Previous Year");
+    };
+    // Read when the menu is built: set before the view is first shown, or
+    // call RebuildMenu.
+    TMenuCaptions MenuCaptions;
+    void RebuildMenu();
+
+    // ---- State
+    TDateTime Date() const { return FDate; }
+    void SetDate(TDateTime Value);
+    TDateTime WeekStart() const { return FWeekStart; }
+    TKaEvent* ActiveEvent() const { return FActiveEvent; }
+    QRect ActiveEventRec() const { return FActiveEventRec; }
+
+    // ---- Actions (menu, keys and mouse lead here)
+    // A new event 12:00-12:30 on Date's day, then the dialog.
+    void AddEventOnDate();
+    void EditEvent(bool IsNew);
+    void DeleteActiveEvent(bool Confirm);
+    void StartEdit();
+    void EndEdit();
+    bool SelectEventAtPoint(QPoint Point);
+    void SelectDayAtPoint(QPoint Point);
+    // The same day number in the month Months away, limited to its length.
+    void ChangeMonth(int Months);
+    // The 1st of the same month Years away.
+    void ChangeYear(int Years);
+
+    // The layout of the last screen rendering, which hit tests read; empty
+    // before the first.
+    const TKaWeekViewLayout& ScreenLayout() const { return FScreenLayout; }
+    const TKaEventArray& EventArray() const { return FScreenLayout.Hits; }
+    TKaWvInPlaceEdit* Editor() const { return FEditor; }
+    // What the painter shortens the event lines with.
+    TKaFitCache& LineFit() const { return FLineFit; }
+    const QTimer* EditTimer() const { return &FEditTimer; }
+    QMenu* BuiltInMenu() const { return FBuiltInMenu; }
+    void ShowBuiltInMenu(QPoint Global);
+
+protected:
+    void Paint() override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    bool event(QEvent* Event) override;
+
+private:
+    TKaWvContent Collect(TDateTime WeekStart) const;
+    TKaWvMetrics Measure(TCanvas& Canvas) const;
+    void RefreshScreenLayout();
+    void CreateUpDown();
+    void CreateMenu();
+    void PrepareMenu();
+    void ClearSelection();
+    bool HandleKey(int Key, Qt::KeyboardModifiers Modifiers);
+    // The event is still one of the current resource's (a reload may have
+    // freed what the last rendering showed).
+    bool Alive(const TKaEvent* Event) const;
+    TDateTime Today() const;
+    // Runs an action, showing a failure as an error box.
+    void Guarded(const std::function<void()>& Action);
+
+    TKaDayType FWeekStartsOn = dtMonday;
+    TColor FColor = clWindow;
+    TColor FLineColor = clGray;
+    TKaDrawingStyle FDrawingStyle = ds3d;
+    QString FDateLabelFormat = QStringLiteral("dddd, mmmm dd, yyyy");
+    std::unique_ptr<TKaFont> FFont;
+    std::unique_ptr<TKaWvHeadAttributes> FHeadAttributes;
+    std::unique_ptr<TKaWvDayHeadAttr> FDayHeadAttributes;
+    std::unique_ptr<TKaWvAllDayEventAttributes> FAllDayEventAttributes;
+    std::unique_ptr<TKaFont> FEventFont;
+    TKaTimeFormat FTimeFormat = tf12Hour;
+    bool FShowEventTime = true;
+    QMenu* FPopupMenu = nullptr;
+
+    TDateTime FDate = 0;
+    TDateTime FWeekStart = 0;
+    TKaEvent* FActiveEvent = nullptr;
+    QRect FActiveEventRec = Rect(-1, -1, -1, -1);
+    QPoint FActivePoint;
+    bool FLoaded = false;
+    bool FInLinkHandler = false;
+    bool FEnding = false;
+
+    TKaWeekViewLayout FScreenLayout;
+    QTimer FEditTimer;
+    // Children of the widget; Qt frees them with it.
+    QPointer<TKaWvInPlaceEdit> FEditor;
+    QWidget* FUpDown = nullptr;
+    QMenu* FBuiltInMenu = nullptr;
+    std::vector<QAction*> FEventActions;  // tagged 1: need a selected event
+    mutable TKaFitCache FLineFit;
+};
