@@ -36,25 +36,25 @@ public:
     }
 };
 
-struct TTaskSpec {
+struct TTaskRow {
     const char* Description;
     TDateTime DueDate;      // 0: none
     TDateTime CompletedOn;  // 0: open
 };
 
 // Adds the tasks to the store's current resource, unmarked as after a load.
-inline void AddTasks(TTaskStore& Store, std::initializer_list<TTaskSpec> Specs)
+inline void AddTasks(TTaskStore& Store, std::initializer_list<TTaskRow> Rows)
 {
     TKaTasks* tasks = Store.Resource()->Tasks();
-    for (const TTaskSpec& spec : Specs) {
+    for (const TTaskRow& row : Rows) {
         TKaTask* task = tasks->AddTask(Store.GetNextID(QStringLiteral("Tasks")));
         task->SetLoading(true);
-        task->SetDescription(QString::fromUtf8(spec.Description));
-        task->SetDueDate(spec.DueDate);
+        task->SetDescription(QString::fromUtf8(row.Description));
+        task->SetDueDate(row.DueDate);
         task->SetLoading(false);
-        if (spec.CompletedOn != 0) {
+        if (row.CompletedOn != 0) {
             task->SetComplete(true);
-            task->SetCompletedOn(spec.CompletedOn);
+            task->SetCompletedOn(row.CompletedOn);
         }
         task->SetChanged(false);
     }
