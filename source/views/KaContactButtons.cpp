@@ -46,8 +46,8 @@ std::vector<TKaLetterButton> LayoutLetterButtons(const TKaButtonBarLayoutInput& 
     int p = b;
     while ((p + size + b < room && static_cast<int>(buttons.size()) < most) ||
            static_cast<int>(buttons.size()) < least) {
-        const QRect r = vertical ? Rect(b, p, Input.Client.width() - b, p + size)
-                                 : Rect(p, b, p + size, Input.Client.height() - b);
+        const QRect r =
+            vertical ? Rect(b, p, Input.Client.width() - b, p + size) : Rect(p, b, p + size, Input.Client.height() - b);
         buttons.push_back({r, {}});
         p += size + b;
     }

@@ -120,10 +120,7 @@ TKaContacts* TKaContactGrid::Contacts() const
     return store && store->Resource() ? store->Resource()->Contacts() : nullptr;
 }
 
-void TKaContactGrid::Paint()
-{
-    RenderToCanvas(&Canvas(), ClientArea(), ra0, 1.0, Now(), -1, -1, gr30Min, false);
-}
+void TKaContactGrid::Paint() { RenderToCanvas(&Canvas(), ClientArea(), ra0, 1.0, Now(), -1, -1, gr30Min, false); }
 
 QRect TKaContactGrid::ClientArea() const
 {
@@ -190,8 +187,8 @@ void TKaContactGrid::SetColumnWidth(int Value)
 
 void TKaContactGrid::SetPrintNumColumns(int Value)
 {
-    // The printer re-reads its elements' settings whenever it lays out a
-    // page, so storing the value is all it needs.
+    // A printer lays out each page from the grid's settings at print time,
+    // so the next page it renders uses the new value.
     SetAndRepaint(FPrintNumColumns, Value);
 }
 
@@ -229,6 +226,8 @@ TKaContact* TKaContactGrid::ActiveContact() const
             FActiveIndex = i;
             return FActiveContact;
         }
+    FActiveContact = nullptr;
+    FActiveIndex = -1;
     return nullptr;
 }
 
@@ -304,7 +303,8 @@ bool TKaContactGrid::SelectContactByName(const QString& Name)
     if (!contacts)
         return false;
     int index = -1;
-    if (Name.size() == 1 && Name[0].unicode() < 0x80 && contacts->IsSorted() && contacts->ContactSort() == csLastFirst) {
+    if (Name.size() == 1 && Name[0].unicode() < 0x80 && contacts->IsSorted() &&
+        contacts->ContactSort() == csLastFirst) {
         index = FindByInitial(*contacts, Name[0]);
     } else if (TKaContact* found = contacts->FindContactByName(Name, true)) {
         index = found->ItemIndex();
@@ -345,13 +345,9 @@ void TKaContactGrid::ScrollBarAction(int Action)
     EndEdit();
     switch (Action) {
     case QAbstractSlider::SliderSingleStepSub:
-    case QAbstractSlider::SliderPageStepSub:
-        ScrollColumns(-1);
-        break;
+    case QAbstractSlider::SliderPageStepSub: ScrollColumns(-1); break;
     case QAbstractSlider::SliderSingleStepAdd:
-    case QAbstractSlider::SliderPageStepAdd:
-        ScrollColumns(1);
-        break;
+    case QAbstractSlider::SliderPageStepAdd: ScrollColumns(1); break;
     case QAbstractSlider::SliderMove: {
         const int p = FScrollBar->sliderPosition();
         if (p > FTopIndex && FRemainingCount == 0)
@@ -362,8 +358,7 @@ void TKaContactGrid::ScrollBarAction(int Action)
         Invalidate();
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -503,9 +498,7 @@ void TKaContactGrid::keyPressEvent(QKeyEvent* Event)
         if (count > 0)
             SetActiveContactIndex(std::clamp(index + FFirstColumnCount, 0, count - 1));
         break;
-    case Qt::Key_Delete:
-        Guarded([this] { DeleteActiveContact(true); });
-        break;
+    case Qt::Key_Delete: Guarded([this] { DeleteActiveContact(true); }); break;
     case Qt::Key_Menu:
         if (!FPopupMenu)
             ShowBuiltInMenu(mapToGlobal(QPoint(10, 10)));
@@ -514,9 +507,7 @@ void TKaContactGrid::keyPressEvent(QKeyEvent* Event)
         if ((mods & Qt::ShiftModifier) && !FPopupMenu)
             ShowBuiltInMenu(mapToGlobal(QPoint(10, 10)));
         break;
-    default:
-        TKaLinkableControl::keyPressEvent(Event);
-        break;
+    default: TKaLinkableControl::keyPressEvent(Event); break;
     }
     Invalidate();
 }
@@ -683,9 +674,8 @@ void TKaContactGrid::DeleteActiveContact(bool Verify)
     TKaContact* contact = ActiveContact();
     if (!contact)
         return;
-    const QString name = contact->FirstName().isEmpty()
-                             ? contact->LastName()
-                             : contact->FirstName() + QLatin1Char(' ') + contact->LastName();
+    const QString name = contact->FirstName().isEmpty() ? contact->LastName()
+                                                        : contact->FirstName() + QLatin1Char(' ') + contact->LastName();
     if (Verify) {
         const QString text = QStringLiteral("Delete ") + name +
                              QStringLiteral(" from your list of contacts?\r\n\nThis operation cannot be undone!");

@@ -197,7 +197,8 @@ private:
     TKaContactSort FSortBy = csLastFirst;
     QMenu* FPopupMenu = nullptr;
 
-    TKaContact* FActiveContact = nullptr;  // compared, never read, until found in the list
+    // Compared, never read, until found in the list; cleared once it is gone.
+    mutable TKaContact* FActiveContact = nullptr;
     mutable int FActiveIndex = -1;
     int FTopIndex = 0;
     int FVisibleCount = 0;

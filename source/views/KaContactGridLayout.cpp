@@ -84,10 +84,10 @@ void LayoutCards(const TKaCGLayoutInput& Input, TKaContactGridLayout& Out)
         for (int f = 0; f < KaCGFieldCount; ++f) {
             if (!card.Has[f])
                 continue;
-            card.Lines[f] = Rect(card.Lines[f].left() + dx, card.Lines[f].top() + dy, dx + w,
-                                 RectBottom(card.Lines[f]) + dy);
-            card.Values[f] = Rect(card.Values[f].left() + dx, card.Values[f].top() + dy, dx + w,
-                                  RectBottom(card.Values[f]) + dy);
+            card.Lines[f] =
+                Rect(card.Lines[f].left() + dx, card.Lines[f].top() + dy, dx + w, RectBottom(card.Lines[f]) + dy);
+            card.Values[f] =
+                Rect(card.Values[f].left() + dx, card.Values[f].top() + dy, dx + w, RectBottom(card.Values[f]) + dy);
         }
         Out.Cards.push_back(card);
         y += c;

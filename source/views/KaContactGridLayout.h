@@ -31,7 +31,7 @@ inline bool FieldHasLabel(TKaCGField Field) { return Field >= cgPhone1; }
 
 // What the layout needs of one contact.
 struct TKaCGCardContent {
-    bool HasName = false;  // a contact without a display name gets no card
+    bool HasName = false;                      // a contact without a display name gets no card
     std::array<bool, KaCGFieldCount> Lines{};  // the line has text
 };
 
@@ -49,7 +49,7 @@ struct TKaCGCard {
 struct TKaCGBar {
     QRect Rect;  // the grab area: two pixels either side of the drawn lines
     int Bar = 0;
-    int X = 0;   // the first of BarWidth drawn lines
+    int X = 0;  // the first of BarWidth drawn lines
     bool operator==(const TKaCGBar&) const = default;
 };
 

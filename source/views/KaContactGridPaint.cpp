@@ -42,6 +42,18 @@ TKaCGCardContent ContentOf(const TKaContact* Contact)
     return content;
 }
 
+// The counter-clockwise angle of text drawn under a rotation, in tenths of
+// a degree.
+int TextEscapement(TKaRotationAngle Rotation)
+{
+    switch (Rotation) {
+    case ra90: return 2700;
+    case ra180: return 1800;
+    case ra270: return 900;
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 QString ContactCityStateZip(const TKaContact* Contact)
@@ -64,16 +76,11 @@ QString ContactCityStateZipForEdit(const TKaContact* Contact)
 QString ContactFieldText(const TKaContact* Contact, TKaCGField Field)
 {
     switch (Field) {
-    case cgCompany:
-        return Contact->Company();
-    case cgAddress:
-        return Contact->Address();
-    case cgCSZ:
-        return ContactCityStateZip(Contact);
-    case cgEMail:
-        return Contact->EMail();
-    default:
-        return Contact->Phone(Field - cgPhone1 + 1);
+    case cgCompany: return Contact->Company();
+    case cgAddress: return Contact->Address();
+    case cgCSZ: return ContactCityStateZip(Contact);
+    case cgEMail: return Contact->EMail();
+    default: return Contact->Phone(Field - cgPhone1 + 1);
     }
 }
 
@@ -149,47 +156,67 @@ void TKaContactGrid::RenderToCanvas(TCanvas* Canvas, QRect Area, TKaRotationAngl
         c->Brush().SetColor(colors.Background);
         c->FillRect(Area);
 
-        // Cards
-        TKaContact* active = PrintMode || !hasFocus() ? nullptr : ActiveContact();
+        // Cards, one font at a time: the name bands first, then the lines.
+        // Each text is cut to its card, as if the card were composed apart
+        // and copied; the font carries the rotation's escapement.
+        const auto contactOf = [&](const TKaCGCard& Card) -> const TKaContact* {
+            return contacts ? contacts->ItemOrNull(Card.Index) : nullptr;
+        };
+        const auto useFont = [&](const TFont& Font) {
+            TFont turned;
+            turned.Assign(Font);
+            turned.SetOrientation(TextEscapement(Rotation));
+            c->SetFont(turned);
+        };
+        const auto text = [&](const TKaCGCard& Card, int X, int Y, const QString& Text) {
+            const QPoint p = RotatePoint(Rotation, Area, QPoint(X, Y));
+            c->TextRect(RotateRect(Rotation, Area, Card.Card), p.x(), p.y(), Text);
+        };
+        useFont(*FHeadAttributes->Font());
+        c->Pen().SetColor(colors.CardLine);
         for (const TKaCGCard& card : layout.Cards) {
-            const TKaContact* contact = contacts ? contacts->ItemOrNull(card.Index) : nullptr;
+            const TKaContact* contact = contactOf(card);
             if (!contact)
                 continue;
-            c->SetFont(*FHeadAttributes->Font());
             c->Brush().SetStyle(bsSolid);
             c->Brush().SetColor(colors.NameBand);
-            if (FHeadAttributes->Bordered()) {
-                c->Pen().SetColor(colors.CardLine);
+            if (FHeadAttributes->Bordered())
                 RotRectangle(c, Rotation, Area, card.Name);
-            } else {
+            else
                 RotFillRect(c, Rotation, Area, card.Name);
-            }
-            const QString name = GetDisplayString(*c, GetDisplayName(contact), 2, RectWidth(card.Name) - 5);
-            RotTextOut(c, Rotation, Area, card.Name.left() + 2, card.Name.top() + 1, name);
-
-            c->SetFont(*FFont);
+            c->Brush().SetStyle(bsClear);
+            text(card, card.Name.left() + 2, card.Name.top() + 1,
+                 GetDisplayString(*c, GetDisplayName(contact), 2, RectWidth(card.Name) - 5));
+        }
+        useFont(*FFont);
+        c->Brush().SetStyle(bsClear);
+        for (const TKaCGCard& card : layout.Cards) {
+            const TKaContact* contact = contactOf(card);
+            if (!contact)
+                continue;
             for (int f = 0; f < KaCGFieldCount; ++f) {
                 if (!card.Has[f])
                     continue;
                 const auto field = static_cast<TKaCGField>(f);
                 const QRect& line = card.Lines[f];
-                const QString text = ContactFieldText(contact, field);
+                const QString value = ContactFieldText(contact, field);
                 if (FieldHasLabel(field)) {
-                    RotTextOut(c, Rotation, Area, line.left() + 5, line.top() + 2,
-                               FieldLabel(contact, field) + QStringLiteral(": "));
-                    RotTextOut(c, Rotation, Area, card.Values[f].left(), line.top() + 2,
-                               GetDisplayString(*c, text, 1, layout.CardWidth - (card.Values[f].left() - line.left()) - 10));
+                    const int room = layout.CardWidth - (card.Values[f].left() - line.left()) - 10;
+                    text(card, line.left() + 5, line.top() + 2, FieldLabel(contact, field) + QStringLiteral(": "));
+                    text(card, card.Values[f].left(), line.top() + 2, GetDisplayString(*c, value, 1, room));
                 } else {
                     const int room = field == cgAddress ? RectWidth(line) - 5 : layout.CardWidth - 10;
-                    RotTextOut(c, Rotation, Area, line.left() + 5, line.top() + 2,
-                               GetDisplayString(*c, text, 1, room));
+                    text(card, line.left() + 5, line.top() + 2, GetDisplayString(*c, value, 1, room));
                 }
             }
-            if (active && contact == active)
-                RotDrawFocusRect(c, Rotation, Area,
-                                 Rect(card.Card.left(), card.Card.top() - 3, RectRight(card.Card) + 5,
-                                      RectBottom(card.Card) - 2));
         }
+        c->Brush().SetStyle(bsSolid);
+        if (TKaContact* active = PrintMode || !hasFocus() ? nullptr : ActiveContact())
+            for (const TKaCGCard& card : layout.Cards)
+                if (contactOf(card) == active)
+                    RotDrawFocusRect(c, Rotation, Area,
+                                     Rect(card.Card.left(), card.Card.top() - 3, RectRight(card.Card) + 5,
+                                          RectBottom(card.Card) - 2));
         if (!PrintMode && FEditor && !FEditFocusRect.isNull())
             c->DrawFocusRect(FEditFocusRect);
 

@@ -36,8 +36,7 @@ TEST_P(ContactColumnWidths, SharePageOrKeepSetting)
 INSTANTIATE_TEST_SUITE_P(Cases, ContactColumnWidths,
                          ::testing::Values(ColumnWidthCase{true, 3, 608, 200}, ColumnWidthCase{true, 3, 604, 198},
                                            ColumnWidthCase{true, 1, 500, 500}, ColumnWidthCase{true, 0, 608, 145},
-                                           ColumnWidthCase{true, -2, 608, 145},
-                                           ColumnWidthCase{false, 3, 608, 145}));
+                                           ColumnWidthCase{true, -2, 608, 145}, ColumnWidthCase{false, 3, 608, 145}));
 
 struct DragCase {
     int x;
@@ -110,8 +109,7 @@ TEST(ContactGridLayout, CardStacksItsLinesBelowTheNameBand)
 
 TEST(ContactGridLayout, NamelessContactGetsNoCard)
 {
-    const TKaContactGridLayout layout =
-        LayoutContactGrid(Flow({Card({}), Card({cgCompany}, false), Card({})}));
+    const TKaContactGridLayout layout = LayoutContactGrid(Flow({Card({}), Card({cgCompany}, false), Card({})}));
     ASSERT_EQ(layout.Cards.size(), 2u);
     EXPECT_EQ(layout.Cards[0].Index, 0);
     EXPECT_EQ(layout.Cards[1].Index, 2);
@@ -135,8 +133,8 @@ TEST(ContactGridLayout, CardNearTheBottomStartsTheNextColumn)
 
 TEST(ContactGridLayout, FirstCardOfAColumnStaysEvenWhenTooTall)
 {
-    const std::vector<TKaCGCardContent> tall(2, Card({cgCompany, cgAddress, cgCSZ, cgPhone1, cgPhone2, cgPhone3,
-                                                      cgPhone4, cgPhone5, cgEMail}));
+    const std::vector<TKaCGCardContent> tall(
+        2, Card({cgCompany, cgAddress, cgCSZ, cgPhone1, cgPhone2, cgPhone3, cgPhone4, cgPhone5, cgEMail}));
     const TKaContactGridLayout layout = LayoutContactGrid(Flow(tall, QRect(0, 0, 600, 100)));
     ASSERT_EQ(layout.Cards.size(), 2u);
     EXPECT_EQ(layout.Cards[0].Card.topLeft(), QPoint(12, 12));
@@ -156,6 +154,21 @@ TEST(ContactGridLayout, ScreenStopsAtTheFirstCardPastTheRightEdge)
     EXPECT_EQ(layout.RemainingCount, 40 - 9);
     EXPECT_EQ(layout.LastPrintLine, 9);
     EXPECT_EQ(layout.Cards.front().Index, 3);
+}
+
+TEST(ContactGridLayout, ReadsOnlyTheContactsThePageReaches)
+{
+    TKaCGLayoutInput input = Flow({}, QRect(0, 0, 300, 100));
+    input.Count = 10000;
+    input.Start = 5000;
+    std::vector<int> asked;
+    input.CardAt = [&](int Index) {
+        asked.push_back(Index);
+        return Card({});
+    };
+    const TKaContactGridLayout layout = LayoutContactGrid(input);
+    EXPECT_EQ(layout.VisibleCount, 6);
+    EXPECT_EQ(asked, (std::vector<int>{5000, 5001, 5002, 5003, 5004, 5005, 5006}));
 }
 
 TEST(ContactGridLayout, PrintedPageEndsAtTheFirstCardThatDoesNotFit)
@@ -236,13 +249,12 @@ TEST_P(LetterCaptionTable, SharesTheAlphabet)
     EXPECT_EQ(got.join(QLatin1Char(' ')), QString::fromLatin1(GetParam().captions));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LetterCaptionTable,
-    ::testing::Values(CaptionCase{2, "a-m n-z"}, CaptionCase{6, "a-d e-i j-m n-q r-v w-z"},
-                      CaptionCase{8, "abc d-g hij klm nop qrs t-w xyz"},
-                      CaptionCase{9, "abc def ghi jkl mn opq rst uvw xyz"},
-                      CaptionCase{12, "ab cd efg hi jk lm no pq rst uv wx yz"},
-                      CaptionCase{26, "a b c d e f g h i j k l m n o p q r s t u v w x y z"}));
+INSTANTIATE_TEST_SUITE_P(Cases, LetterCaptionTable,
+                         ::testing::Values(CaptionCase{2, "a-m n-z"}, CaptionCase{6, "a-d e-i j-m n-q r-v w-z"},
+                                           CaptionCase{8, "abc d-g hij klm nop qrs t-w xyz"},
+                                           CaptionCase{9, "abc def ghi jkl mn opq rst uvw xyz"},
+                                           CaptionCase{12, "ab cd efg hi jk lm no pq rst uv wx yz"},
+                                           CaptionCase{26, "a b c d e f g h i j k l m n o p q r s t u v w x y z"}));
 
 TEST(LetterButtons, DefaultBarHoldsThirteen)
 {

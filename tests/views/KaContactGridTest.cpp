@@ -138,21 +138,21 @@ TEST_P(ContactGridKeys, MoveTheSelection)
     EXPECT_EQ(Grid.TopIndex(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ContactGridKeys,
-    ::testing::Values(KeyCase{"Up", 5, Qt::Key_Up, [](int, int) { return 4; }},
-                      KeyCase{"UpAtFirst", 0, Qt::Key_Up, [](int, int) { return 0; }},
-                      KeyCase{"Home", 5, Qt::Key_Home, [](int, int) { return 4; }},
-                      KeyCase{"Down", 5, Qt::Key_Down, [](int, int) { return 6; }},
-                      KeyCase{"DownFromNone", -1, Qt::Key_Down, [](int, int) { return 0; }},
-                      KeyCase{"DownAtLast", -2, Qt::Key_Down, [](int, int n) { return n - 1; }},
-                      KeyCase{"End", 5, Qt::Key_End, [](int, int) { return 6; }},
-                      KeyCase{"Left", 20, Qt::Key_Left, [](int f, int) { return 20 - f; }},
-                      KeyCase{"LeftNearStart", 1, Qt::Key_Left, [](int, int) { return 0; }},
-                      KeyCase{"Right", 1, Qt::Key_Right, [](int f, int) { return 1 + f; }},
-                      KeyCase{"RightNearEnd", -2, Qt::Key_Right, [](int, int n) { return n - 1; }},
-                      KeyCase{"RightFromNone", -1, Qt::Key_Right, [](int f, int) { return f - 1; }}),
-    [](const auto& Info) { return std::string(Info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, ContactGridKeys,
+                         ::testing::Values(KeyCase{"Up", 5, Qt::Key_Up, [](int, int) { return 4; }},
+                                           KeyCase{"UpAtFirst", 0, Qt::Key_Up, [](int, int) { return 0; }},
+                                           KeyCase{"Home", 5, Qt::Key_Home, [](int, int) { return 4; }},
+                                           KeyCase{"Down", 5, Qt::Key_Down, [](int, int) { return 6; }},
+                                           KeyCase{"DownFromNone", -1, Qt::Key_Down, [](int, int) { return 0; }},
+                                           KeyCase{"DownAtLast", -2, Qt::Key_Down, [](int, int n) { return n - 1; }},
+                                           KeyCase{"End", 5, Qt::Key_End, [](int, int) { return 6; }},
+                                           KeyCase{"Left", 20, Qt::Key_Left, [](int f, int) { return 20 - f; }},
+                                           KeyCase{"LeftNearStart", 1, Qt::Key_Left, [](int, int) { return 0; }},
+                                           KeyCase{"Right", 1, Qt::Key_Right, [](int f, int) { return 1 + f; }},
+                                           KeyCase{"RightNearEnd", -2, Qt::Key_Right, [](int, int n) { return n - 1; }},
+                                           KeyCase{"RightFromNone", -1, Qt::Key_Right,
+                                                   [](int f, int) { return f - 1; }}),
+                         [](const auto& Info) { return std::string(Info.param.name); });
 
 TEST(ContactGridMends, MovesNeverLeaveTheList)
 {
@@ -204,8 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ContactCityLine,
                          ::testing::Values(CityLineCase{"Pune", "MH", "411001", "Pune, MH 411001"},
                                            CityLineCase{"Beirut", "", "", "Beirut"},
                                            CityLineCase{"Lille", "", "59000", "Lille, 59000"},
-                                           CityLineCase{"", "NA", "", "NA"},
-                                           CityLineCase{"", "", "7600", "7600"},
+                                           CityLineCase{"", "NA", "", "NA"}, CityLineCase{"", "", "7600", "7600"},
                                            CityLineCase{"", "", "", ""}));
 
 // ---- In-place editing
@@ -376,8 +375,9 @@ TEST_F(ContactGridTest, DeleteAsksAndOnlyYesDeletes)
     Dialogs.Answer(TModalResult::mrNo);
     QTest::keyClick(&Grid, Qt::Key_Delete);
     ASSERT_EQ(Dialogs.Asked().size(), 1u);
-    EXPECT_EQ(Dialogs.Asked()[0].Text,
-              QStringLiteral("Delete Wim Achterberg from your list of contacts?\r\n\nThis operation cannot be undone!"));
+    EXPECT_EQ(
+        Dialogs.Asked()[0].Text,
+        QStringLiteral("Delete Wim Achterberg from your list of contacts?\r\n\nThis operation cannot be undone!"));
     EXPECT_EQ(Store.Count(), 42);
     EXPECT_EQ(Grid.ActiveContactIndex(), 1);
 
