@@ -44,9 +44,9 @@ void FillContacts(TContactBenchStore& Store)
     TKaResource* resource = Store.Resources()->AddResource(1);
     resource->SetDescription(QStringLiteral("Directory"));
     Store.SetResource(resource);
-    static const char* const syllables[] = {"an", "ber", "cal", "dor", "el", "fen", "gar", "hol", "is",  "jun",
-                                            "kel", "lin", "mor", "nor", "ov", "per", "qui", "ros", "sal", "tor",
-                                            "ul",  "var", "wes", "xan", "yor", "zel"};
+    static const char* const syllables[] = {"an",  "ber", "cal", "dor", "el",  "fen", "gar", "hol", "is",
+                                            "jun", "kel", "lin", "mor", "nor", "ov",  "per", "qui", "ros",
+                                            "sal", "tor", "ul",  "var", "wes", "xan", "yor", "zel"};
     std::mt19937 random(7);
     std::uniform_int_distribution<int> pick(0, 25);
     TKaContacts* contacts = resource->Contacts();
@@ -98,8 +98,8 @@ void DrawRawFrame(QPainter& P, const TKaContactGridLayout& Layout, TKaContacts& 
             const int baseline = line.top() + 2 + metrics.ascent();
             const QString text = ContactFieldText(contact, field);
             if (FieldHasLabel(field)) {
-                const QString label = field == cgEMail ? QStringLiteral("E-Mail")
-                                                       : PhoneLabel(contact->PhoneType(field - cgPhone1 + 1));
+                const QString label =
+                    field == cgEMail ? QStringLiteral("E-Mail") : PhoneLabel(contact->PhoneType(field - cgPhone1 + 1));
                 P.drawText(line.left() + 5, baseline, label + QStringLiteral(": "));
                 P.drawText(card.Values[f].left(), baseline,
                            metrics.elidedText(text, Qt::ElideRight, line.width() - LabelWidth - 10));
@@ -131,7 +131,8 @@ void BM_ContactPageBesideRawQt(benchmark::State& State)
     {
         TCanvas canvas(&image);
         layout = grid.LayoutFor(canvas, area, ra0, -1, false);
-        labelWidth = layout.Cards.empty() ? 0 : layout.Cards[0].Values[cgPhone1].left() - layout.Cards[0].Lines[cgPhone1].left();
+        labelWidth =
+            layout.Cards.empty() ? 0 : layout.Cards[0].Values[cgPhone1].left() - layout.Cards[0].Lines[cgPhone1].left();
     }
     QFont font(grid.Font()->Name());
     if (grid.Font()->Size() > 0)
