@@ -483,6 +483,51 @@ TEST_F(ContactGridTest, ScrollsByTheFirstColumnsCards)
     EXPECT_EQ(Grid.TopIndex(), 0);
 }
 
+TEST_F(ContactGridTest, ThumbMovesTheFirstCardUnlessAllIsShown)
+{
+    QScrollBar* bar = Grid.ScrollBar();
+    bar->setSliderPosition(5);
+    EXPECT_EQ(Grid.TopIndex(), 5);
+    Paint();
+    EXPECT_EQ(Grid.ScreenLayout().Cards.front().Index, 5);
+    // Scrolled to the end, dragging further right is ignored.
+    while (Grid.RemainingCount() > 0) {
+        Grid.ScrollColumns(1);
+        Paint();
+    }
+    const int last = Grid.TopIndex();
+    const int end = bar->maximum();
+    bar->setSliderPosition(end);
+    EXPECT_EQ(Grid.TopIndex(), end > last ? last : end);
+    bar->setSliderPosition(2);
+    EXPECT_EQ(Grid.TopIndex(), 2);
+}
+
+TEST_F(ContactGridTest, NameBandColourAndBorderFollowTheHeadAttributes)
+{
+    Grid.ContactHeadAttributes()->SetColor(RGBColor(200, 230, 250));
+    Grid.ContactHeadAttributes()->SetBordered(false);
+    const QImage image = Grid.grab().toImage();
+    const QRect band = CardOf(0).Name;
+    EXPECT_EQ(image.pixelColor(band.left(), band.top()), QColor(200, 230, 250));
+    EXPECT_EQ(image.pixelColor(band.left() + 1, band.top() + 1), QColor(200, 230, 250));
+}
+
+TEST_F(ContactGridTest, AnOwnersMenuReplacesTheBuiltInOne)
+{
+    QMenu own;
+    Grid.SetPopupMenu(&own);
+    Click(CardOf(0).Card.center(), Qt::RightButton);
+    EXPECT_TRUE(own.isVisible());
+    EXPECT_FALSE(Grid.BuiltInMenu()->isVisible());
+    own.hide();
+    QTest::keyClick(&Grid, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_FALSE(Grid.BuiltInMenu()->isVisible());
+    Grid.SetPopupMenu(nullptr);
+    QTest::keyClick(&Grid, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(Grid.BuiltInMenu()->isVisible());
+}
+
 // ---- Finding, sorting
 
 TEST_F(ContactGridTest, SelectByNameScrollsTheCardIntoView)
@@ -612,6 +657,25 @@ TEST_F(ContactGridTest, TurnedPageKeepsItsCardsInsideTheArea)
     const QRect band = RotateRect(ra90, area, layout.Cards[0].Name);
     EXPECT_GT(band.left(), 300);
     EXPECT_EQ(page.pixelColor(band.right() - 1, band.bottom() - 1), QColor(192, 192, 192));
+}
+
+TEST(ContactGridStore, AddingWithoutAResourceAsksFirst)
+{
+    TScriptedDialogService dialogs;
+    TScopedService<TDialogService> scope{dialogs};
+    TMemoryDataStore store;
+    TKaContactGrid grid;
+    grid.resize(300, 200);
+    grid.SetDataStore(&store);
+    grid.show();
+    (void)grid.grab();
+    dialogs.Answer(TModalResult::mrNo);
+    QTest::mouseDClick(&grid, Qt::LeftButton, {}, QPoint(40, 40));
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].Text,
+              QStringLiteral("No resources have been defined. Would you like to add one now?"));
+    EXPECT_EQ(grid.ActiveContact(), nullptr);
+    grid.SetDataStore(nullptr);
 }
 
 TEST(ContactGridStore, WithoutAResourceOnlyTheBackgroundIsDrawn)
