@@ -187,9 +187,19 @@ QString GetDisplayString(const std::function<int(const QString&)>& TextWidth, co
         return Text;
     const QString dots = QStringLiteral("...");
     const int room = MaxWidth - TextWidth(dots);
-    QString result = Text;
-    while (!result.isEmpty() && result.size() > MinChars && TextWidth(result) > room)
-        result.chop(1);
+    // The longest front part that fits the room beside the dots, but never
+    // shorter than MinChars: found by halving, as a front part grows no
+    // narrower when a character is added.
+    const qsizetype least = std::clamp<qsizetype>(MinChars, 0, Text.size());
+    qsizetype low = least, high = Text.size() - 1;
+    while (low < high) {
+        const qsizetype mid = low + (high - low + 1) / 2;
+        if (TextWidth(Text.left(mid)) <= room)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    QString result = Text.left(std::max(low, least));
     result += dots;
     for (int i = 0; i < 3 && !result.isEmpty() && TextWidth(result) > MaxWidth; ++i)
         result.chop(1);
