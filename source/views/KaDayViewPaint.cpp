@@ -526,4 +526,5 @@ void TKaDayView::RenderToCanvas(TCanvas* Canvas, QRect Area, TKaRotationAngle Ro
         return;
     FScreenLayout = std::move(layout);
     LayoutNavButtons(FScreenLayout);
+    LayoutScrollBar(FScreenLayout);
 }
