@@ -30,6 +30,8 @@ class TKaDayView;
 // kept; a move past the years 1 to 9999 leaves Date as it is.
 TDateTime SameDayMonthsAfter(TDateTime Date, int Months);
 TDateTime FirstOfMonthYearsAfter(TDateTime Date, int Years);
+// A date-time of the years 1 to 9999, the dates the view can show and store.
+bool IsRepresentableDateTime(TDateTime Value);
 
 // What a dragged event carries between the views of this program: the
 // event and the date and time of the cell its drag began on. Drops that do
