@@ -274,18 +274,17 @@ QRect TKaDayView::ActiveCellRect() const
 
 bool TKaDayView::ActiveCellTime(TDateTime& Result) const
 {
-    // The column's day as last laid out; before any rendering, the days the
-    // view would show.
-    std::vector<TDateTime> days;
-    if (ColRects().size() == static_cast<size_t>(FNumDays))
-        for (const TKaColRec& col : ColRects())
-            days.push_back(col.Date);
-    else
-        days = ColumnDates(FDate, FNumDays, FIncludeWeekends);
+    // From the view's own date, not the last rendering's: a key that moved
+    // the date may come before the repaint, and an event added then must
+    // land on the day now shown.
+    const std::vector<TDateTime> days = ColumnDates(FDate, FNumDays, FIncludeWeekends);
     if (FActiveCol < 0 || FActiveCol >= static_cast<int>(days.size()))
         return false;
     const int row = std::clamp(FActiveRow < 0 ? FTopLine : FActiveRow, 0, FLineCount - 1);
-    Result = std::floor(days[static_cast<size_t>(FActiveCol)]) + LineToStartTime(row, FGranularity);
+    const TDateTime day = days[static_cast<size_t>(FActiveCol)];
+    const TDateTime time = LineToStartTime(row, FGranularity);
+    // Before 30 December 1899 the time counts away from zero.
+    Result = day < 0 ? day - time : day + time;
     return true;
 }
 

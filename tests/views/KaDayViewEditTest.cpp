@@ -15,10 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -225,6 +227,32 @@ TEST_F(DayViewEdit, LeftAndRightMoveTheDateThroughTheLinkWithoutEcho)
     EXPECT_EQ(other.Date(), Monday - 1);
 }
 
+TEST_F(DayViewEdit, TabLeavesForTheNextControlAndTheWheelScrolls)
+{
+    QWidget window;
+    auto* inner = new TKaDayView(nullptr, &window);
+    auto* after = new QLineEdit(&window);
+    inner->resize(400, 600);
+    inner->move(0, 0);
+    after->move(0, 610);
+    window.resize(400, 650);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    inner->setFocus();
+    ASSERT_TRUE(inner->hasFocus());
+    QTest::keyClick(inner, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    QTest::keyClick(after, Qt::Key_Backtab);
+    EXPECT_TRUE(inner->hasFocus());
+
+    view.SetTopLine(10);
+    // One notch away from the user scrolls up by three lines.
+    QWheelEvent wheel(QPointF(200, 300), view.mapToGlobal(QPointF(200, 300)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &wheel);
+    EXPECT_EQ(view.TopLine(), 7);
+}
+
 TEST_F(DayViewEdit, ScrollBarFollowsAndDrivesTheTopLine)
 {
     QScrollBar* bar = view.ScrollBar();
@@ -353,6 +381,25 @@ INSTANTIATE_TEST_SUITE_P(Keys, DayViewEditorKeys,
                                            EditorKeyCase{"escape", Qt::Key_Escape, 0},
                                            EditorKeyCase{"up", Qt::Key_Up, -1}, EditorKeyCase{"down", Qt::Key_Down, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DayViewEdit, F2EditsTheEventUnderTheActiveCell)
+{
+    TKaEvent* event = store.AddEvent(At(9), At(10), QStringLiteral("Stand-up"));
+    Paint();
+    view.SetActiveRow(19);
+    Paint();
+    ASSERT_EQ(view.ActiveEvent(), nullptr);
+    QTest::keyClick(&view, Qt::Key_F2);
+    EXPECT_EQ(view.ActiveEvent(), event);
+    ASSERT_NE(view.InPlaceEditor(), nullptr);
+    view.EndEdit();
+    // Over an empty cell F2 opens nothing.
+    view.SetActiveEvent(nullptr);
+    view.SetActiveRow(24);
+    Paint();
+    QTest::keyClick(&view, Qt::Key_F2);
+    EXPECT_EQ(view.InPlaceEditor(), nullptr);
+}
 
 TEST_F(DayViewEdit, EditorUnchangedOrRefusedPostsNothing)
 {
@@ -513,6 +560,21 @@ TEST_F(DayViewEdit, AddingAfterAWeekendTakesTheColumnsDate)
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->StartTime(), Monday + 7 + EncodeTime(10, 0, 0, 0));
     EXPECT_EQ(added->RecordID(), 1);
+}
+
+TEST_F(DayViewEdit, AddingRightAfterMovingTheDateTakesTheNewDay)
+{
+    TKaEvent* added = nullptr;
+    services.OnEditEvent = [&](TKaCustomDataStore*, TKaEvent* e, TKaTimeFormat) {
+        added = e;
+        return true;
+    };
+    QTest::mouseClick(&view, Qt::LeftButton, {}, CellPoint(0, 20));
+    // No repaint between the keys.
+    QTest::keyClick(&view, Qt::Key_Right);
+    QTest::keyClick(&view, Qt::Key_Insert);
+    ASSERT_NE(added, nullptr);
+    EXPECT_NEAR(added->StartTime(), At(10, 0, 1), 1e-9);
 }
 
 TEST_F(DayViewEdit, AddingWithoutAResourceAsksAndAddsNothingWhenRefused)
