@@ -78,6 +78,9 @@ void TKaDvInPlaceEdit::keyPressEvent(QKeyEvent* Event)
 void TKaDvInPlaceEdit::focusOutEvent(QFocusEvent* Event)
 {
     QPlainTextEdit::focusOutEvent(Event);
+    // The editor's own context menu takes the focus for a moment only.
+    if (Event->reason() == Qt::PopupFocusReason)
+        return;
     if (FOnExit)
         FOnExit();
 }
