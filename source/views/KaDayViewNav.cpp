@@ -361,6 +361,38 @@ bool TKaDayView::HandleKey(int Key, Qt::KeyboardModifiers Modifiers)
     }
 }
 
+bool TKaDayView::event(QEvent* Event)
+{
+    // The keys of the table belong to the view, before any shortcut of the
+    // window around it.
+    if (Event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Insert:
+        case Qt::Key_Delete:
+        case Qt::Key_F2:
+            if (mods == Qt::NoModifier) {
+                Event->accept();
+                return true;
+            }
+            break;
+        default: break;
+        }
+    }
+    return TKaLinkableControl::event(Event);
+}
+
 void TKaDayView::focusInEvent(QFocusEvent* Event)
 {
     TKaLinkableControl::focusInEvent(Event);

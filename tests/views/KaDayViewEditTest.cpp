@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -251,6 +252,26 @@ TEST_F(DayViewEdit, TabLeavesForTheNextControlAndTheWheelScrolls)
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&view, &wheel);
     EXPECT_EQ(view.TopLine(), 7);
+}
+
+TEST_F(DayViewEdit, TheViewsKeysComeBeforeTheWindowsShortcuts)
+{
+    QWidget window;
+    auto* inner = new TKaDayView(nullptr, &window);
+    inner->resize(400, 600);
+    int fired = 0;
+    auto* action = new QAction(&window);
+    action->setShortcut(QKeySequence(Qt::Key_Down));
+    QObject::connect(action, &QAction::triggered, [&] { ++fired; });
+    window.addAction(action);
+    window.resize(400, 600);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    inner->setFocus();
+    inner->SetActiveRow(10);
+    QTest::keyClick(inner, Qt::Key_Down);
+    EXPECT_EQ(inner->ActiveRow(), 11);
+    EXPECT_EQ(fired, 0);
 }
 
 TEST_F(DayViewEdit, ScrollBarFollowsAndDrivesTheTopLine)
