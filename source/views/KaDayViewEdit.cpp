@@ -166,9 +166,11 @@ void TKaDayView::MouseWheel(TShiftState Shift, std::uint16_t Delta, std::uint16_
     const int notches = static_cast<std::int16_t>(Delta) / 120;
     if (notches == 0)
         return;
-    EndEdit();
-    if (!FEditor)
-        ScrollBy(-notches * WheelLines);
+    Guarded([&] {
+        EndEdit();
+        if (!FEditor)
+            ScrollBy(-notches * WheelLines);
+    });
 }
 
 // ---- Editing
@@ -211,10 +213,21 @@ void TKaDayView::EditEvent(bool IsNew)
         return;
     EndEdit();
     bool allowIt = false;
-    if (OnOwnerEditEvent)
-        OnOwnerEditEvent(this, event, store->Resource(), allowIt);
-    else
-        allowIt = KaServices().EditEvent(store, event, FTimeFormat);
+    try {
+        if (OnOwnerEditEvent)
+            OnOwnerEditEvent(this, event, store->Resource(), allowIt);
+        else
+            allowIt = KaServices().EditEvent(store, event, FTimeFormat);
+    } catch (...) {
+        // A new event that was never stored goes again rather than stay on
+        // screen with nothing behind it.
+        if (IsNew && EventInSchedule(event) && !event->Changed()) {
+            ClearSelection();
+            store->Resource()->Schedule()->FreeEvent(event);
+            RefreshScreenLayout();
+        }
+        throw;
+    }
     // The dialog posts, and may have deleted or reloaded the event.
     if (!EventInSchedule(event)) {
         ClearSelection();
@@ -283,7 +296,9 @@ void TKaDayView::StartEdit()
     const int top = FActiveEventRec.top() + 5;
     const int right = std::max(RectRight(FActiveEventRec), left + 40);
     const int bottom = std::max(RectBottom(FActiveEventRec) - 1, top + fontMetrics().height() + 4);
-    FEditor = new TKaDvInPlaceEdit(this, [this] { EndEdit(); });
+    // The editor ends the edit from its own key and focus handlers, where a
+    // failed post must not escape into the event loop.
+    FEditor = new TKaDvInPlaceEdit(this, [this] { Guarded([this] { EndEdit(); }); });
     FEditor->setGeometry(left, top, right - left, bottom - top);
     FEditor->setPlainText(event->Description());
     SetEditingEvent(event);

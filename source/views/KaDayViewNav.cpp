@@ -429,7 +429,7 @@ void TKaDayView::UpdateScrollBar()
 void TKaDayView::ScrollBarAction(int Action)
 {
     const int wanted = FScrollBar->sliderPosition();
-    EndEdit();
+    Guarded([this] { EndEdit(); });
     if (!FEditor) {
         switch (Action) {
         case QAbstractSlider::SliderSingleStepSub: ScrollBy(-1); break;

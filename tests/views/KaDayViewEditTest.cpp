@@ -9,6 +9,7 @@
 
 #include "Dialogs.h"
 #include "KaCanvasUtils.h"
+#include "KaException.h"
 #include "MemoryDataStore.h"
 #include "TestServices.h"
 
@@ -45,6 +46,18 @@ public:
         Received.push_back({NotificationType, Value.toDouble()});
     }
     std::vector<std::pair<int, double>> Received;
+};
+
+// A store whose posts can be made to fail, as a full disk would.
+class TFailingStore : public TMemoryDataStore {
+public:
+    void PostEvents() override
+    {
+        if (FailPosts)
+            throw EKaException(QStringLiteral("Disk full."));
+        TMemoryDataStore::PostEvents();
+    }
+    bool FailPosts = false;
 };
 
 class DayViewEdit : public ::testing::Test {
@@ -126,7 +139,7 @@ public:
 
 protected:
     TFixedClock clock{At(10, 17)};
-    TMemoryDataStore store;
+    TFailingStore store;
     TKaDayView view;
     TTestServices services;
     TScopedService<TKaServices> servicesScope{services};
@@ -438,6 +451,24 @@ TEST_F(DayViewEdit, EditorUnchangedOrRefusedPostsNothing)
     EXPECT_EQ(view.InPlaceEditor(), nullptr);
 }
 
+TEST_F(DayViewEdit, AFailedPostFromTheEditorIsShownAndTheEditorGoes)
+{
+    TKaEvent* event = store.AddEvent(At(9), At(10), QStringLiteral("Stand-up"));
+    Paint();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, EventPoint(event));
+    view.EditTimerFired();
+    ASSERT_NE(view.InPlaceEditor(), nullptr);
+    view.InPlaceEditor()->setPlainText(QStringLiteral("Retro"));
+    store.FailPosts = true;
+    QTest::keyClick(view.InPlaceEditor(), Qt::Key_Return);
+    EXPECT_EQ(view.InPlaceEditor(), nullptr);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].Text, QStringLiteral("Disk full."));
+    // Still marked, so the next post writes it.
+    EXPECT_TRUE(event->Changed());
+    store.FailPosts = false;
+}
+
 TEST_F(DayViewEdit, EditorForAnAllDayEventStartsWhereItsTextDoes)
 {
     TKaEvent* away = store.AddEvent(At(0), At(23, 59), QStringLiteral("Away"));
@@ -560,6 +591,18 @@ TEST_F(DayViewEdit, ADialogThatDeletesTheEventLeavesNoSelection)
     EXPECT_EQ(EventCount(), 0);
     EXPECT_EQ(view.ActiveEvent(), nullptr);
     EXPECT_TRUE(view.EventArray().empty());
+}
+
+TEST_F(DayViewEdit, ADialogThatFailsLeavesNoNewEventBehind)
+{
+    services.OnEditEvent = [](TKaCustomDataStore*, TKaEvent*, TKaTimeFormat) -> bool {
+        throw EKaException(QStringLiteral("The dialog could not open."));
+    };
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, CellPoint(0, 20));
+    EXPECT_EQ(EventCount(), 0);
+    EXPECT_EQ(view.ActiveEvent(), nullptr);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].Text, QStringLiteral("The dialog could not open."));
 }
 
 TEST_F(DayViewEdit, AddingAfterAWeekendTakesTheColumnsDate)
