@@ -138,10 +138,13 @@ void TKaDayView::SetDate(TDateTime Value)
 
 void TKaDayView::SetTopHour(TKaHours Value)
 {
-    if (Value == FTopHour)
+    // Compared with where the view stands, not with the hour last set: after
+    // scrolling away, setting that hour again brings it back.
+    const int line = HourToLine(Value, FGranularity);
+    if (Value == FTopHour && line == FTopLine)
         return;
     FTopHour = Value;
-    SetTopLine(HourToLine(Value, FGranularity));
+    SetTopLine(line);
 }
 
 void TKaDayView::SetTopLine(int Value)

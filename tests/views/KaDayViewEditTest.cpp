@@ -198,6 +198,20 @@ TEST_F(DayViewEdit, PageKeysMoveByTheVisibleLines)
     EXPECT_EQ(view.ActiveRow(), 10);
 }
 
+TEST_F(DayViewEdit, TopHourScrollsToItsLineAgainAfterScrollingAway)
+{
+    // Loading scrolled to the default top hour, 7:00.
+    EXPECT_EQ(view.TopHour(), h_07);
+    EXPECT_EQ(view.TopLine(), 14);
+    view.ScrollBy(-5);
+    view.SetTopHour(h_07);
+    EXPECT_EQ(view.TopLine(), 14);
+    view.SetGranularity(gr15Min);
+    view.SetTopHour(h_03);
+    EXPECT_EQ(view.TopLine(), 12);
+    view.SetGranularity(gr30Min);
+}
+
 TEST_F(DayViewEdit, FocusWithoutARowSelectsTheTopLine)
 {
     TKaDayView fresh;
