@@ -101,7 +101,15 @@ TKaDayView::TKaDayView(TComponent* AOwner, QWidget* Parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-TKaDayView::~TKaDayView() = default;
+TKaDayView::~TKaDayView()
+{
+    // Closed while the view is whole: freeing a focused editor later, with
+    // the children, would end the edit in a view half destroyed.
+    if (TKaDvInPlaceEdit* editor = FEditor) {
+        FEditor = nullptr;
+        delete editor;
+    }
+}
 
 void TKaDayView::Paint()
 {

@@ -483,6 +483,38 @@ TEST_F(DayViewEdit, AFailedPostFromTheEditorIsShownAndTheEditorGoes)
     store.FailPosts = false;
 }
 
+TEST_F(DayViewEdit, ClosingAppliesTheEditAndFreeingIsSafe)
+{
+    auto other = std::make_unique<TKaDayView>();
+    other->SetDataStore(&store);
+    other->SetDate(Monday);
+    other->resize(500, 700);
+    other->show();
+    TKaEvent* event = store.AddEvent(At(9), At(10), QStringLiteral("Stand-up"));
+    other->SetTopHour(h_08);
+    (void)other->grab();
+    QApplication::setActiveWindow(other.get());
+    other->setFocus();
+    for (const TKaEventRec& hit : other->EventArray())
+        if (hit.Event == event)
+            other->FindEventAtPoint(hit.Rec.topLeft() + QPoint(2, 2));
+    other->StartEdit();
+    ASSERT_NE(other->InPlaceEditor(), nullptr);
+    other->InPlaceEditor()->setPlainText(QStringLiteral("Closed"));
+    // Closing the window takes the focus away, which applies the text.
+    other->close();
+    EXPECT_EQ(other->InPlaceEditor(), nullptr);
+    EXPECT_EQ(event->Description(), QStringLiteral("Closed"));
+
+    // Freed with the editor still open (no focus to lose): nothing touches
+    // the half-destroyed view.
+    other->StartEdit();
+    ASSERT_NE(other->InPlaceEditor(), nullptr);
+    other->InPlaceEditor()->setPlainText(QStringLiteral("Dropped"));
+    other.reset();
+    EXPECT_EQ(event->Description(), QStringLiteral("Closed"));
+}
+
 TEST_F(DayViewEdit, EditorForAnAllDayEventStartsWhereItsTextDoes)
 {
     TKaEvent* away = store.AddEvent(At(0), At(23, 59), QStringLiteral("Away"));
