@@ -13,7 +13,6 @@
 
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QToolButton>
 
 #include <array>
@@ -362,7 +361,8 @@ private:
     void StartDrag();
     // Accepts a drag over P when it carries an event and P lies on a cell.
     bool AcceptDragAt(const QMimeData* Data, QPoint P);
-    void DropEvent(const TKaEventDragObject& Dragged);
+    // Moves the dragged event to the active cell; false when refused.
+    bool DropEvent(const TKaEventDragObject& Dragged);
     void ScrollBarAction(int Action);
     void LayoutScrollBar(const TKaDayViewLayout& Layout);
     // Lays out the screen again without drawing, for hit tests that follow

@@ -405,17 +405,22 @@ void TKaDayView::dropEvent(QDropEvent* Event)
         Event->ignore();
         return;
     }
-    Guarded([&] { DropEvent(*dragged); });
-    Event->acceptProposedAction();
+    bool moved = false;
+    Guarded([&] { moved = DropEvent(*dragged); });
+    // A refused drop tells the drag that nothing moved.
+    if (moved)
+        Event->acceptProposedAction();
+    else
+        Event->ignore();
 }
 
-void TKaDayView::DropEvent(const TKaEventDragObject& Dragged)
+bool TKaDayView::DropEvent(const TKaEventDragObject& Dragged)
 {
     TKaEvent* event = Dragged.Event();
     TDateTime start = 0;
     // The event may have gone while it was dragged (a post or a reload).
     if (ReadOnly() || !EventInSchedule(event) || !ActiveCellTime(start))
-        return;
+        return false;
     const TDateTime duration = event->EndTime() - event->StartTime();
     // A series moves by the distance dragged, from wherever it starts.
     if (event->RepeatCode() != 0)
@@ -423,7 +428,7 @@ void TKaDayView::DropEvent(const TKaEventDragObject& Dragged)
     const TDateTime end = start + duration;
     // Never store an end before the start or a date that cannot be shown.
     if (!(duration >= 0) || !IsRepresentableDateTime(start) || !IsRepresentableDateTime(end))
-        return;
+        return false;
     event->SetStartTime(start);
     event->SetEndTime(end);
     DataStore()->PostEvents();
@@ -439,4 +444,5 @@ void TKaDayView::DropEvent(const TKaEventDragObject& Dragged)
             break;
         }
     }
+    return true;
 }

@@ -905,7 +905,7 @@ TEST_F(DayViewEdit, DroppingARepeatingEventShownOnALaterDayMovesTheSeries)
     QTest::mouseRelease(&view, Qt::LeftButton, {}, from + QPoint(0, 4));
     EXPECT_EQ(view.DragStartTime(), At(8, 30, 2));
     // To Tuesday 10:00: a day earlier and an hour and a half later.
-    Drop(daily, view.DragStartTime(), CellPoint(1, 20));
+    EXPECT_TRUE(Drop(daily, view.DragStartTime(), CellPoint(1, 20)));
     EXPECT_NEAR(daily->StartTime(), At(10, 0, -1), 1e-9);
     EXPECT_NEAR(daily->EndTime(), At(10, 30, -1), 1e-9);
 }
@@ -927,7 +927,7 @@ TEST_P(DayViewRefusedDrops, LeaveTheEventAsItWas)
     const TDateTime start = event->StartTime(), end = event->EndTime();
     Paint();
     const int posts = Posts();
-    Drop(event, c.dragStart, CellPoint(0, 20));
+    EXPECT_FALSE(Drop(event, c.dragStart, CellPoint(0, 20)));
     EXPECT_EQ(event->StartTime(), start);
     EXPECT_EQ(event->EndTime(), end);
     EXPECT_EQ(Posts(), posts);
@@ -979,10 +979,11 @@ TEST_F(DayViewEdit, DropsFromElsewhereOrOffTheCellsAreRefused)
 
     // An event the store freed while it was dragged is left alone.
     TKaEvent* gone = store.AddEvent(At(11), At(12), QStringLiteral("Gone"));
+    const TKaEventDragObject dragged(gone, At(11));
     gone->SetDeleted(true);
     store.PostEvents();
     const int posts = Posts();
-    Drop(gone, At(11), CellPoint(0, 20));
+    EXPECT_FALSE(SendDrop(dragged, CellPoint(0, 20)));
     EXPECT_EQ(Posts(), posts);
 }
 
