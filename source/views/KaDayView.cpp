@@ -97,25 +97,25 @@ TKaDayView::TKaDayView(TComponent* AOwner, QWidget* Parent)
     FFont->SetColor(clWindowText);
     SetGranularity(gr30Min);
     CreateNavButtons();
+    CreateEditParts();
     setFocusPolicy(Qt::StrongFocus);
 }
 
-TKaDayView::~TKaDayView() = default;
-
-void TKaDayView::Loaded()
+TKaDayView::~TKaDayView()
 {
-    TKaLinkableControl::Loaded();
-    SetTopHour(FDefaultTopHour);
-    if (DataStore())
-        DataStore()->SetDate(FDate);
+    // Closed while the view is whole: freeing a focused editor later, with
+    // the children, would end the edit in a view half destroyed.
+    if (TKaDvInPlaceEdit* editor = FEditor) {
+        FEditor = nullptr;
+        delete editor;
+    }
 }
 
-void TKaDayView::LinkHandler(TObject*, int, const QVariant&)
+void TKaDayView::Paint()
 {
-    // Date and repaint notifications are handled with navigation.
+    RenderToCanvas(&Canvas(), rect(), ra0, 1.0, FDate, FTopLine, -1, FGranularity, false);
+    UpdateScrollBar();
 }
-
-void TKaDayView::Paint() { RenderToCanvas(&Canvas(), rect(), ra0, 1.0, FDate, FTopLine, -1, FGranularity, false); }
 
 void TKaDayView::SetNumDays(int Value)
 {
@@ -158,27 +158,11 @@ void TKaDayView::SetGutterWidth(int Value)
     SetAndRepaint(FGutterWidth, Value);
 }
 
-void TKaDayView::SetDate(TDateTime Value) { SetAndRepaint(FDate, Value); }
-
-void TKaDayView::SetTopHour(TKaHours Value)
-{
-    FTopHour = Value;
-    SetTopLine(HourToLine(Value, FGranularity));
-}
-
-void TKaDayView::SetTopLine(int Value)
-{
-    const int highest = std::max(0, FLineCount - VisibleLines() + 1);
-    SetAndRepaint(FTopLine, std::clamp(Value, 0, highest));
-}
-
-void TKaDayView::SetActiveRow(int Value) { SetAndRepaint(FActiveRow, std::clamp(Value, -1, FLineCount - 1)); }
-void TKaDayView::SetActiveCol(int Value) { SetAndRepaint(FActiveCol, std::clamp(Value, 0, FNumDays - 1)); }
 void TKaDayView::SetActiveEvent(TKaEvent* Value) { SetAndRepaint(FActiveEvent, Value); }
 void TKaDayView::SetEditingEvent(TKaEvent* Value) { SetAndRepaint(FEditingEvent, Value); }
 
 // ---- Navigation buttons: placed in the corner cell after every screen
-// rendering; what they do belongs to navigation.
+// rendering.
 
 void TKaDayView::CreateNavButtons()
 {
@@ -186,13 +170,14 @@ void TKaDayView::CreateNavButtons()
         const char* Name;
         const char* Glyph;
         const char* Hint;
+        int Days;  // moved by; 0 for today
     };
     static constexpr std::array<TButtonPlace, 5> places{{
-        {"TodayButton", "KATODAY", "Today"},
-        {"PrevWeekButton", "KALEFTARROWS", "Previous Week"},
-        {"PrevDayButton", "KALEFTARROW", "Yesterday"},
-        {"NextDayButton", "KARIGHTARROW", "Tomorrow"},
-        {"NextWeekButton", "KARIGHTARROWS", "Next Week"},
+        {"TodayButton", "KATODAY", "Today", 0},
+        {"PrevWeekButton", "KALEFTARROWS", "Previous Week", -7},
+        {"PrevDayButton", "KALEFTARROW", "Yesterday", -1},
+        {"NextDayButton", "KARIGHTARROW", "Tomorrow", 1},
+        {"NextWeekButton", "KARIGHTARROWS", "Next Week", 7},
     }};
     for (size_t i = 0; i < places.size(); ++i) {
         auto* button = new QToolButton(this);
@@ -201,6 +186,9 @@ void TKaDayView::CreateNavButtons()
         button->setToolTip(QString::fromLatin1(places[i].Hint));
         button->setFocusPolicy(Qt::NoFocus);
         button->setIcon(LoadGlyphIcon(QString::fromLatin1(places[i].Glyph)));
+        const int days = places[i].Days;
+        connect(button, &QToolButton::clicked, this,
+                [this, days] { Guarded([this, days] { SetDate(days == 0 ? Today() : FDate + days); }); });
         FNavButtons[i] = button;
     }
 }

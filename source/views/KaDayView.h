@@ -11,12 +11,59 @@
 #include "KaBaseDS.h"
 #include "KaDayViewLayout.h"
 
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
 #include <array>
+#include <functional>
 #include <memory>
 
+class QMenu;
+class QScrollBar;
+class QTimer;
 class TKaDayView;
+
+// The Change Date menu's moves: the same day Months later, limited to that
+// month's last day; the 1st of the month Years later. The time of day is
+// kept; a move past the years 1 to 9999 leaves Date as it is.
+TDateTime SameDayMonthsAfter(TDateTime Date, int Months);
+TDateTime FirstOfMonthYearsAfter(TDateTime Date, int Years);
+// A date-time of the years 1 to 9999, the dates the view can show and store.
+bool IsRepresentableDateTime(TDateTime Value);
+
+// What a dragged event carries between the views of this program: the
+// event and the date and time of the cell its drag began on. Drops that do
+// not carry one (from other programs) are refused.
+class TKaEventDragObject : public QMimeData {
+    Q_OBJECT
+public:
+    TKaEventDragObject(TKaEvent* Event, TDateTime DragStartTime);
+    TKaEvent* Event() const { return FEvent; }
+    TDateTime DragStartTime() const { return FDragStartTime; }
+    static QString MimeType();
+
+private:
+    TKaEvent* FEvent;
+    TDateTime FDragStartTime;
+};
+
+// The borderless editor of an event's description, opened over its box.
+// Enter ends the edit; Escape hands the focus back to the view, which ends
+// it too (the text typed is kept); Up and Down move the view's row.
+class TKaDvInPlaceEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    TKaDvInPlaceEdit(TKaDayView* View, std::function<void()> OnExit);
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+
+private:
+    TKaDayView* FView;
+    std::function<void()> FOnExit;
+};
 
 using TKaOnDVBeforeDrawEvent = std::function<void(TObject* Sender, TKaEvent* Event, bool Active, TCanvas* Canvas,
                                                   QRect EventRect, QRect IconRect)>;
@@ -124,7 +171,7 @@ public:
     // OnDrawIcons but changes nothing of the view.
     TKaDayViewLayout LayoutFor(TCanvas& Canvas, QRect Area, TKaRotationAngle Rotation, double Scale, TDateTime Day,
                                int FirstLine, int LastLine, bool PrintMode);
-    // Navigation and editing arrive with the view's editing unit.
+    // Notification 0 moves to the date given (not sent back); 2 and 3 repaint.
     void LinkHandler(TObject* Sender, int NotificationType, const QVariant& Value) override;
     void Loaded() override;
 
@@ -175,14 +222,61 @@ public:
     // they are collected, before anything is laid out or drawn.
     TKaOnDVDrawIcons OnDrawIcons;
 
+    // ---- Editing events
+    // Before the in-place editor opens; AllowIt starts true.
+    TKaBeforeEditEvent BeforeEdit;
+    // After the in-place editor changed a description.
+    TKaAfterEditEvent AfterEdit;
+    // Replaces the event edit dialog; AllowIt starts false.
+    TKaEditEvent OnOwnerEditEvent;
+    // After every accepted edit in the dialog or the owner's handler.
+    TKaOnAddNewEvent OnAddEvent;
+    // After each left button press has been handled.
+    TNotifyEvent OnClick;
+
+    // A menu of the program's own replaces the built-in one.
+    QMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(QMenu* Value) { FPopupMenu = Value; }
+    // The captions of the built-in menu (an empty one leaves its item out).
+    struct TMenuCaptions {
+        QString AddEvent = QStringLiteral("Add Event...");
+        QString EditEvent = QStringLiteral("Edit Event...");
+        QString DeleteEvent = QStringLiteral("Delete Event...");
+        QString ChangeDate = QStringLiteral("Change Date");
+        QString Today = QStringLiteral("Today");
+        QString Yesterday = QStringLiteral("Yesterday");
+        QString Tomorrow = QStringLiteral("Tomorrow");
+        QString NextDay = QStringLiteral("Next Day");
+        QString PreviousDay = QStringLiteral("Previous Day");
+        QString NextWeek = QStringLiteral("Next Week");
+        QString PreviousWeek = QStringLiteral("Previous Week");
+        QString NextMonth = QStringLiteral("Next Month");
+        QString PreviousMonth = QStringLiteral("Previous Month");
+        QString NextYear = QStringLiteral("Next Year");
+        QString PreviousYear = QStringLiteral("Previous Year");
+    };
+    TMenuCaptions MenuCaptions;
+    // The built-in menu, rebuilt each time it is shown.
+    QMenu* BuiltInMenu() const { return FBuiltInMenu; }
+    void ShowBuiltInMenu(QPoint Global);
+
+    // Where "now" comes from (Today, Yesterday, Tomorrow); the system clock
+    // when null.
+    void SetClock(const TClock* AClock);
+
     // ---- State that rendering reads and the editing unit drives
     TDateTime Date() const { return FDate; }
+    // Ends an edit in place, tells the store (once loaded) and the control
+    // link (unless the date came from the link).
     void SetDate(TDateTime Value);
     TKaHours TopHour() const { return FTopHour; }
     void SetTopHour(TKaHours Value);
     int TopLine() const { return FTopLine; }
+    // Clamped to 0 .. LineCount - VisibleLines + 1.
     void SetTopLine(int Value);
+    void ScrollBy(int Lines);
     int ActiveRow() const { return FActiveRow; }
+    // Focuses the view and scrolls the row into view.
     void SetActiveRow(int Value);
     int ActiveCol() const { return FActiveCol; }
     void SetActiveCol(int Value);
@@ -197,6 +291,37 @@ public:
 
     int LineCount() const { return FLineCount; }
     TDateTime TimeIncrement() const { return FTimeIncrement; }
+
+    // ---- Hit tests against the layout of the last screen rendering
+    void SetActiveColAtPoint(QPoint P);
+    void SetActiveRowAtPoint(QPoint P, bool RowOnly);
+    // Selects the event under P (clearing the selection when there is none)
+    // and starts the edit timer; false when nothing was hit or read-only.
+    bool SelectEventAtPoint(QPoint P);
+    // Selects the first event under P, if any, without the timer.
+    void FindEventAtPoint(QPoint P);
+
+    // ---- Editing (each does nothing when read-only)
+    // A new event of one slot at the active cell, then the edit dialog.
+    void AddEventAtActiveCell();
+    // The owner's handler or the event edit dialog for the selected event;
+    // cancelling a new event removes it again.
+    void EditEvent(bool IsNew);
+    void DeleteActiveEvent(bool Confirm);
+    void StartEdit();
+    void EndEdit();
+    // The in-place editor while an edit is open.
+    TKaDvInPlaceEdit* InPlaceEditor() const { return FEditor; }
+    // The edit timer: started when an event is hit, it opens the in-place
+    // editor unless the pointer moved first. EditTimerFired is what its
+    // timeout runs.
+    bool EditTimerActive() const;
+    void EditTimerFired();
+    // The date and time of the cell the last drag began on.
+    TDateTime DragStartTime() const { return FDragStartTime; }
+
+    QScrollBar* ScrollBar() const { return FScrollBar; }
+    void UpdateScrollBar();
 
     // ---- The layout of the last screen rendering, which hit tests read.
     // Before the first one it is empty. It keeps its own line and column
@@ -214,9 +339,47 @@ public:
 
 protected:
     void Paint() override;
+    void MouseWheel(TShiftState Shift, std::uint16_t Delta, std::uint16_t XPos, std::uint16_t YPos) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    bool event(QEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dragMoveEvent(QDragMoveEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 
 private:
     void Changed() { Invalidate(); }
+    // Editing and navigation (KaDayViewEdit.cpp).
+    void CreateEditParts();
+    bool HandleKey(int Key, Qt::KeyboardModifiers Modifiers);
+    void StartDrag();
+    // Accepts a drag over P when it carries an event and P lies on a cell.
+    bool AcceptDragAt(const QMimeData* Data, QPoint P);
+    // Moves the dragged event to the active cell; false when refused.
+    bool DropEvent(const TKaEventDragObject& Dragged);
+    void ScrollBarAction(int Action);
+    void LayoutScrollBar(const TKaDayViewLayout& Layout);
+    // Lays out the screen again without drawing, for hit tests that follow
+    // a change before the next paint.
+    void RefreshScreenLayout();
+    // Event is one of the current resource's: records a post or a reload
+    // freed are never touched.
+    bool EventInSchedule(const TKaEvent* Event) const;
+    // The selected event when it still exists; a stale one is dropped.
+    TKaEvent* CurrentEvent();
+    void ClearSelection();
+    // The active cell's day and time; false when it is not laid out.
+    bool ActiveCellTime(TDateTime& Result) const;
+    QRect ActiveCellRect() const;
+    TDateTime Today() const;
+    // Runs a user action, showing a failure (a post that failed) in a box.
+    void Guarded(const std::function<void()>& Action);
     // The stages before drawing (KaDayViewPaint.cpp).
     TKaDvSettings LayoutSettings() const;
     TKaDvContent Collect(TDateTime Day, bool PrintMode);
@@ -266,4 +429,20 @@ private:
 
     // Children of the widget; Qt frees them with it.
     std::array<QToolButton*, 5> FNavButtons{};
+    QScrollBar* FScrollBar = nullptr;
+    QMenu* FBuiltInMenu = nullptr;
+    QTimer* FEditTimer = nullptr;
+    TKaDvInPlaceEdit* FEditor = nullptr;
+    QMenu* FPopupMenu = nullptr;
+
+    const TClock* FClock = nullptr;
+    bool FLoaded = false;
+    bool FInLinkHandler = false;
+    bool FEndingEdit = false;
+    // The left button's press point while it is down, and whether a drag
+    // started from it.
+    QPoint FMouseDownPoint;
+    bool FMouseDown = false;
+    bool FDragging = false;
+    TDateTime FDragStartTime = 0;
 };

@@ -257,9 +257,16 @@ TKaDvEventArray LayoutDayEvents(std::vector<TKaDvEventRec> Events)
 
 TKaDvBoxSpan EventBoxSpan(int DayLeft, int DayWidth, int Level, int WidthDivisor, int GutterWidth)
 {
-    const int part = DayWidth / std::max(1, WidthDivisor);
-    const int left = Level == 0 ? DayLeft - 1 : DayLeft + Level * part;
-    return {left, left + part - GutterWidth};
+    const int divisor = std::max(1, WidthDivisor);
+    const int part = DayWidth / divisor;
+    int left = Level == 0 ? DayLeft - 1 : DayLeft + Level * part;
+    // More levels than pixels: each level still gets its own place across
+    // the day, as near its share as whole pixels allow.
+    if (part == 0 && Level > 0)
+        left = DayLeft + static_cast<int>(static_cast<long long>(Level) * std::max(DayWidth, 0) / divisor);
+    // Once the share is no wider than the gutter the formula leaves nothing
+    // to see or click: every box keeps at least one pixel.
+    return {left, std::max(left + 1, left + part - GutterWidth)};
 }
 
 TKaDvHourLabel HourLabel(int Hour, bool FirstDrawn, TKaTimeFormat TimeFormat)
@@ -521,9 +528,12 @@ void TLayoutBuilder::PlaceEvent(int Col, const TKaDvEventRec& Item, const TKaDVI
                                                 RectTop(firstRec) >= 0, span.Last <= lastShown});
     // Level 0 keeps its strip in the day's gutter, other levels inside the box.
     const int stripLeft = Item.Level == 0 ? place.Box.left() - L.GutterPixels : place.Box.left();
-    place.Strip = Rect(stripLeft, top + inset.Top, stripLeft + L.GutterPixels, bottom - inset.Bottom);
+    const int stripRight =
+        Item.Level == 0 ? place.Box.left() : std::min(stripLeft + L.GutterPixels, RectRight(place.Box));
+    place.Strip = Rect(stripLeft, top + inset.Top, stripRight, bottom - inset.Bottom);
 
-    const int inner = Item.Level > 0 ? S.GutterWidth : 0;
+    // A box narrower than the gutter keeps its event rectangle inside it.
+    const int inner = Item.Level > 0 ? std::min(S.GutterWidth, place.Box.width()) : 0;
     place.EventRect = Rect(place.Box.left() + inner, top, RectRight(place.Box), bottom);
 
     std::array<QSize, 4> sizes{};

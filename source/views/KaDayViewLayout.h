@@ -152,6 +152,9 @@ struct TKaDvBoxSpan {
     int Left = 0;
     int Right = 0;
 };
+// Level 0 starts one pixel left of the day, level k at k shares of
+// DayWidth div WidthDivisor; the box ends GutterWidth before its share's end,
+// and is never narrower than one pixel.
 TKaDvBoxSpan EventBoxSpan(int DayLeft, int DayWidth, int Level, int WidthDivisor, int GutterWidth);
 
 // The hour column's texts for a line of the given hour: the hour in 12- or

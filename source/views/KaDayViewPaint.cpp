@@ -462,8 +462,11 @@ void TKaDvPainter::DrawEventText(const TKaDvEventPlace& Place)
     const int placed = RotWrapTextInRegion(C, Rot, Area, text, region);
     if (placed < text.size()) {
         C->Brush().SetStyle(bsSolid);
+        // A box too narrow for the marks shows none rather than marking its
+        // neighbours.
         for (const QRect& mark : where.Marks)
-            Fill(mark, V.DotDotDotColor());
+            if (mark.left() >= Place.Box.left())
+                Fill(mark, V.DotDotDotColor());
     }
 }
 
@@ -526,4 +529,5 @@ void TKaDayView::RenderToCanvas(TCanvas* Canvas, QRect Area, TKaRotationAngle Ro
         return;
     FScreenLayout = std::move(layout);
     LayoutNavButtons(FScreenLayout);
+    LayoutScrollBar(FScreenLayout);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QPainter>
 #include <QPixmap>
@@ -36,6 +37,35 @@ TEST(DayViewDocs, WidgetPaintsTheWeekWithItsButtons)
     auto* today = view.findChild<QToolButton*>(QStringLiteral("TodayButton"));
     ASSERT_NE(today, nullptr);
     EXPECT_EQ(today->geometry(), QRect(2, 2, view.RowHeadWidth(), view.ColHeadHeight() / 2));
+}
+
+TEST(DayViewDocs, EditingADescriptionInPlace)
+{
+    TMemoryDataStore store;
+    TKaDayView view;
+    view.resize(1000, 760);
+    FillScene(store, view, EncodeDate(2024, 6, 3));
+    view.SetTopHour(h_08);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+    (void)view.grab();
+    // Monday's lunch renamed in place; the editor holds the focus, so no
+    // cell shows as selected.
+    TKaEvent* lunch = nullptr;
+    for (const TKaEventRec& hit : view.EventArray())
+        if (hit.Event && hit.Event->Description() == QStringLiteral("Lunch with Priya"))
+            lunch = hit.Event;
+    ASSERT_NE(lunch, nullptr);
+    for (const TKaEventRec& hit : view.EventArray())
+        if (hit.Event == lunch)
+            view.FindEventAtPoint(hit.Rec.topLeft() + QPoint(2, 2));
+    view.StartEdit();
+    ASSERT_NE(view.InPlaceEditor(), nullptr);
+    view.InPlaceEditor()->setPlainText(QStringLiteral("Lunch with Priya and Sam"));
+    const QPixmap shot = view.grab();
+    ASSERT_TRUE(shot.save(OutputDir() + QStringLiteral("/dayview-editing.png")));
+    EXPECT_EQ(view.EditingEvent(), lunch);
 }
 
 TEST(DayViewDocs, PrintedPageTurnedRa270IsVector)
