@@ -1,0 +1,244 @@
+// The Nimbrel window over a folder in a temporary directory, driven by real
+// events: add a resource, an event and a task, close, start again and find
+// them; come back to the last resource; refuse a folder it cannot use.
+#include "NimbrelU1.h"
+
+#include "DialogTestSupport.h"
+#include "Dialogs.h"
+#include "KaBaseDS.h"
+#include "KaDBIsamDS.h"
+#include "KaData.h"
+#include "KaDayView.h"
+#include "KaDlgServices.h"
+#include "KaEvntEditDlg.h"
+#include "KaResEditDlg.h"
+#include "KaTaskEditDlg.h"
+#include "KaTaskList.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+using kamitra::test::WhenShown;
+
+namespace {
+
+template <typename Form>
+Form* ModalForm()
+{
+    return qobject_cast<Form*>(QApplication::activeModalWidget());
+}
+
+class NimbrelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        Folder = kamitra::test::PrivateDir() + QStringLiteral("/nimbrel-%1").arg(++Counter);
+        TNimbrelSettings::SetLastResourceID(0);
+    }
+    void TearDown() override { QStandardPaths::setTestModeEnabled(false); }
+
+    std::unique_ptr<TFrmNimbrel> Start()
+    {
+        auto form = OpenNimbrel({QStringLiteral("nimbrel"), QStringLiteral("--data"), Folder}, &Clock);
+        if (form) {
+            form->show();
+            QApplication::setActiveWindow(form.get());
+        }
+        return form;
+    }
+    void AddResource(TFrmNimbrel& Window, const QString& Name)
+    {
+        WhenShown([Name] {
+            TResEditForm* form = ModalForm<TResEditForm>();
+            ASSERT_NE(form, nullptr);
+            QTest::keyClicks(form->DescriptionEdit, Name);
+            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(Window.Button1, Qt::LeftButton);
+    }
+
+    static inline int Counter = 0;
+    QString Folder;
+    TFixedClock Clock{EncodeDate(2026, 12, 15) + EncodeTime(9, 0, 0, 0)};
+    TScriptedDialogService Dialogs;
+    TScopedService<TDialogService> DialogScope{Dialogs};
+    TKaDialogServices Services;
+    TScopedService<TKaServices> ServicesScope{Services};
+    kamitra::test::TLocaleScope Locale{"en_US"};
+};
+
+TEST_F(NimbrelTest, ResourceEventAndTaskSurviveARestart)
+{
+    {
+        std::unique_ptr<TFrmNimbrel> window = Start();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle(), "Nimbrel");
+        EXPECT_EQ(window->KaDBISAMDataStore1->Resources()->Count(), 0);
+        AddResource(*window, QStringLiteral("Dr. Jones"));
+        ASSERT_NE(window->KaDBISAMDataStore1->Resource(), nullptr);
+        EXPECT_EQ(window->KaDBISAMDataStore1->Resource()->Description(), "Dr. Jones");
+
+        // An event: Insert in the day view opens the event dialog.
+        window->KaDayView1->setFocus();
+        WhenShown([] {
+            TDlgEventEdit* form = ModalForm<TDlgEventEdit>();
+            ASSERT_NE(form, nullptr);
+            QTest::keyClicks(form->DescriptionEdit, QStringLiteral("Rounds"));
+            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        });
+        QTest::keyClick(window->KaDayView1, Qt::Key_Insert);
+
+        // A task: Insert in the task list opens the task dialog.
+        window->KaTaskList1->setFocus();
+        WhenShown([] {
+            TTaskEditForm* form = ModalForm<TTaskEditForm>();
+            ASSERT_NE(form, nullptr);
+            QTest::keyClicks(form->DescriptionEdit, QStringLiteral("Order gloves"));
+            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        });
+        QTest::keyClick(window->KaTaskList1, Qt::Key_Insert);
+        window->close();
+    }
+    std::unique_ptr<TFrmNimbrel> again = Start();
+    ASSERT_NE(again, nullptr);
+    TKaCustomDataStore* store = again->KaDBISAMDataStore1;
+    ASSERT_NE(store->Resource(), nullptr);
+    EXPECT_EQ(store->Resource()->Description(), "Dr. Jones");
+    ASSERT_EQ(store->Resource()->Schedule()->EventCount(), 1);
+    EXPECT_EQ(store->Resource()->Schedule()->GetEvent(0)->Description(), "Rounds");
+    ASSERT_EQ(store->Resource()->Tasks()->Count(), 1);
+    EXPECT_EQ(store->Resource()->Tasks()->GetTask(0)->Description(), "Order gloves");
+    EXPECT_EQ(TNimbrelSettings::DataFolder({}), Folder);  // --data is remembered
+}
+
+TEST_F(NimbrelTest, CancellingTheResourceDialogAddsNothingAndARestartReturnsToTheLastResource)
+{
+    {
+        std::unique_ptr<TFrmNimbrel> window = Start();
+        ASSERT_NE(window, nullptr);
+        WhenShown([] { QTest::keyClick(ModalForm<TResEditForm>(), Qt::Key_Escape); });
+        QTest::mouseClick(window->Button1, Qt::LeftButton);
+        EXPECT_EQ(window->KaDBISAMDataStore1->Resources()->Count(), 0);
+
+        AddResource(*window, QStringLiteral("Room 1"));
+        AddResource(*window, QStringLiteral("Room 2"));
+        AddResource(*window, QStringLiteral("Room 3"));
+        EXPECT_EQ(window->KaResourceCombo1->count(), 3);
+        // Pick the second room in the combo.
+        window->KaResourceCombo1->setFocus();
+        QTest::keyClick(window->KaResourceCombo1, Qt::Key_Home);
+        QTest::keyClick(window->KaResourceCombo1, Qt::Key_Down);
+        window->KaResourceCombo1->ResourceChanged();
+        ASSERT_NE(window->KaDBISAMDataStore1->Resource(), nullptr);
+        EXPECT_EQ(window->KaDBISAMDataStore1->Resource()->Description(), "Room 2");
+        window->close();
+    }
+    std::unique_ptr<TFrmNimbrel> again = Start();
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->KaDBISAMDataStore1->Resource(), nullptr);
+    EXPECT_EQ(again->KaDBISAMDataStore1->Resource()->Description(), "Room 2");
+    EXPECT_EQ(again->KaResourceCombo1->currentText(), "Room 2");
+}
+
+QByteArray Digest(const QString& File)
+{
+    QFile f(File);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+TEST_F(NimbrelTest, AFolderItCannotUseIsReportedAndLeftAlone)
+{
+    // A damaged table file.
+    QDir().mkpath(Folder);
+    {
+        QFile f(Folder + "/Resources.db");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    const QByteArray before = Digest(Folder + "/Resources.db");
+    EXPECT_EQ(Start(), nullptr);
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    const QString text = Dialogs.Asked()[0].Text;
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(Folder))) << text.toStdString();
+    EXPECT_TRUE(text.contains("Resources")) << text.toStdString();
+    EXPECT_EQ(Digest(Folder + "/Resources.db"), before);
+
+    // A folder path that is a file.
+    Dialogs.Reset();
+    Folder = kamitra::test::PrivateDir() + "/not-a-folder";
+    {
+        QFile f(Folder);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(Start(), nullptr);
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_TRUE(Dialogs.Asked()[0].Text.contains(QDir::toNativeSeparators(Folder)));
+}
+
+// The window with a week of events, for the documentation. With
+// KAMITRA_DOCS_DIR set the picture goes there.
+TEST_F(NimbrelTest, DocsScreenshot)
+{
+    {
+        std::unique_ptr<TFrmNimbrel> window = Start();
+        ASSERT_NE(window, nullptr);
+        AddResource(*window, QStringLiteral("Mara Lindqvist"));
+        TKaCustomDataStore* store = window->KaDBISAMDataStore1;
+        TKaSchedule* schedule = store->Resource()->Schedule();
+        const TDateTime monday = EncodeDate(2026, 12, 14);
+        const struct {
+            int Day, H1, M1, H2, M2;
+            const char* Text;
+            int Category;
+        } events[] = {
+            {0, 8, 30, 9, 0, "Team stand-up", 5},     {0, 10, 0, 11, 30, "Quarterly planning", 0},
+            {1, 8, 30, 9, 0, "Team stand-up", 5},     {1, 9, 0, 10, 0, "Dentist", 4},
+            {1, 12, 0, 13, 0, "Lunch with Priya", 7}, {1, 10, 30, 12, 0, "Budget review", 3},
+            {1, 14, 0, 15, 30, "Design review", 0},   {2, 8, 30, 9, 0, "Team stand-up", 5},
+            {2, 13, 0, 14, 0, "Customer call", 1},    {3, 8, 30, 9, 0, "Team stand-up", 5},
+            {3, 11, 0, 12, 0, "Interview", 1},        {4, 8, 30, 9, 0, "Team stand-up", 5},
+            {4, 16, 0, 17, 0, "Release review", 2},
+        };
+        for (const auto& e : events) {
+            TKaEvent* event = schedule->AddEvent(store->GetNextID(QStringLiteral("Events")),
+                                                 monday + e.Day + EncodeTime(e.H1, e.M1, 0, 0),
+                                                 monday + e.Day + EncodeTime(e.H2, e.M2, 0, 0));
+            event->SetDescription(QString::fromLatin1(e.Text));
+            event->SetCategory(e.Category);
+            event->SetChanged(true);
+        }
+        TKaTasks* tasks = store->Resource()->Tasks();
+        const struct {
+            const char* Text;
+            int Due;
+        } todo[] = {{"Order gloves", -2}, {"Book the meeting room", 0}, {"Quarterly report draft", 9}};
+        for (const auto& t : todo) {
+            TKaTask* task = tasks->AddTask(store->GetNextID(QStringLiteral("Tasks")));
+            task->SetDescription(QString::fromLatin1(t.Text));
+            task->SetDueDate(EncodeDate(2026, 12, 15) + t.Due);
+        }
+        store->PostEvents();
+        store->PostTasks();
+        window->close();
+    }
+    std::unique_ptr<TFrmNimbrel> window = Start();
+    ASSERT_NE(window, nullptr);
+    window->KaDayView1->SetDate(EncodeDate(2026, 12, 15));
+    window->KaDayView1->SetTopHour(h_08);
+    const QByteArray dir = qgetenv("KAMITRA_DOCS_DIR");
+    const QString out = dir.isEmpty() ? kamitra::test::PrivateDir() : QString::fromLocal8Bit(dir);
+    ASSERT_TRUE(window->grab().save(out + "/nimbrel.png"));
+}
+
+}  // namespace
