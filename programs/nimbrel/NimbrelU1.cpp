@@ -42,7 +42,10 @@ QString TNimbrelSettings::DataFolder(const QStringList& Arguments)
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-void TNimbrelSettings::SetDataFolder(const QString& Folder) { QSettings().setValue(QLatin1String(DataFolderKey), Folder); }
+void TNimbrelSettings::SetDataFolder(const QString& Folder)
+{
+    QSettings().setValue(QLatin1String(DataFolderKey), Folder);
+}
 
 int TNimbrelSettings::LastResourceID() { return QSettings().value(QLatin1String(LastResourceKey), 0).toInt(); }
 
@@ -76,8 +79,8 @@ void TFrmNimbrel::CreateComponents()
     KaDBISAMDataStore1->SetDirectory(FDataFolder);
     KaDBISAMDataStore1->SetAutoConnect(true);
     KaDBISAMDataStore1->SetAutoCreate(true);
-    static const TColor categoryColors[] = {clNavy,   clRed,  clYellow,  clLime,  clPurple,
-                                            clTeal,   clFuchsia, clOlive, clAqua, clMaroon};
+    static const TColor categoryColors[] = {clNavy, clRed,     clYellow, clLime, clPurple,
+                                            clTeal, clFuchsia, clOlive,  clAqua, clMaroon};
     for (int i = 0; i < 10; ++i) {
         TKaCategoryInfo* category = KaDBISAMDataStore1->CategoryColorMap()->Category(i);
         category->SetColor(categoryColors[i]);
@@ -189,8 +192,8 @@ void TFrmNimbrel::CreateComponents()
     KaTaskList1->SetDrawingStyle(ds3d);
     KaTaskList1->SetShowResourceName(true);
 
-    for (QWidget* view : {static_cast<QWidget*>(KaDayView1), static_cast<QWidget*>(KaMonthView1),
-                          static_cast<QWidget*>(KaTaskList1)})
+    for (QWidget* view :
+         {static_cast<QWidget*>(KaDayView1), static_cast<QWidget*>(KaMonthView1), static_cast<QWidget*>(KaTaskList1)})
         view->setFocusPolicy(Qt::StrongFocus);
     setTabOrder(KaDayView1, KaMonthView1);
     setTabOrder(KaMonthView1, KaTaskList1);

@@ -3,6 +3,21 @@
 #include "NimbrelU1.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+namespace {
+// For the start-up benchmark: ends the program once the window has painted.
+class TQuitAfterPaint : public QObject {
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -16,6 +31,9 @@ int main(int argc, char* argv[])
     std::unique_ptr<TFrmNimbrel> form = OpenNimbrel(QApplication::arguments());
     if (!form)
         return 1;
+    TQuitAfterPaint quitAfterPaint;
+    if (qEnvironmentVariableIsSet("NIMBREL_QUIT_AFTER_FIRST_PAINT"))
+        form->installEventFilter(&quitAfterPaint);
     form->show();
     return QApplication::exec();
 }
