@@ -1,5 +1,6 @@
 #include "KaAlarmDlg.h"
 
+#include "Dialogs.h"
 #include "KaBaseDS.h"
 #include "KaData.h"
 #include "KaEvntEditDlg.h"
@@ -146,7 +147,11 @@ void TAlarmNotifyForm::OpenItem()
 {
     hide();
     EventDialog->SetDataStore(FStore);
-    EventDialog->Execute(FEvent);
+    try {
+        EventDialog->Execute(FEvent);
+    } catch (const Exception& e) {
+        KaServices().Dialogs().Error(e.Message(), {}, this);
+    }
     close();
 }
 
@@ -193,6 +198,12 @@ void TKaNotificationDialog::Execute(TKaEvent* Event)
         ~TClearAlert() { Event->SetAlertDisplayed(false); }
     } clearAlert{Event};
     form.exec();
-    if (Event->Changed() && store)
-        store->PostEvents();
+    // Shown from the store's timer: a failed post is reported, not thrown
+    // into the event loop; the event stays marked for the next post.
+    try {
+        if (Event->Changed() && store)
+            store->PostEvents();
+    } catch (const Exception& e) {
+        KaServices().Dialogs().Error(e.Message(), {}, nullptr);
+    }
 }

@@ -1,7 +1,9 @@
 #include "KaSelResDlg.h"
 
+#include "Dialogs.h"
 #include "KaBaseDS.h"
 #include "KaResEditDlg.h"
+#include "KaServices.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -39,14 +41,17 @@ TfrmSelectResource::TfrmSelectResource(QWidget* Parent)
 
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnAddNew, &QPushButton::clicked, this, [this] {
-        if (KaResourceEditDialog1->AddNewResource())
-            KaResourceCombo1->UpdateItems();
-    });
-    connect(btnEdit, &QPushButton::clicked, this, [this] {
-        if (KaResourceEditDialog1->EditResource())
-            KaResourceCombo1->UpdateItems();
-    });
+    // A failed post is shown; the form stays open.
+    const auto guarded = [this](bool (TKaResourceEditDialog::*Run)()) {
+        try {
+            if ((KaResourceEditDialog1->*Run)())
+                KaResourceCombo1->UpdateItems();
+        } catch (const Exception& e) {
+            KaServices().Dialogs().Error(e.Message(), {}, this);
+        }
+    };
+    connect(btnAddNew, &QPushButton::clicked, this, [guarded] { guarded(&TKaResourceEditDialog::AddNewResource); });
+    connect(btnEdit, &QPushButton::clicked, this, [guarded] { guarded(&TKaResourceEditDialog::EditResource); });
 }
 
 TfrmSelectResource::~TfrmSelectResource() { delete KaResourceEditDialog1; }

@@ -84,7 +84,15 @@ void TKaCustomDataStore::CreateEventTimer()
 {
     FEventTimer = std::make_unique<QTimer>();
     FEventTimer->setInterval(kFirstTickMs);
-    QObject::connect(FEventTimer.get(), &QTimer::timeout, [this] { CheckAlarms(); });
+    QObject::connect(FEventTimer.get(), &QTimer::timeout, [this] {
+        // Nothing may be thrown into the event loop: a reminder window's
+        // failed post is shown instead.
+        try {
+            CheckAlarms();
+        } catch (const Exception& e) {
+            KaServices().Dialogs().Error(e.Message());
+        }
+    });
     FEventTimer->start();
 }
 

@@ -603,11 +603,14 @@ void TKaContactGrid::EndEdit()
                 if (text != contact->Phone(n))
                     contact->SetPhone(n, text);
             }
-            if (contact->Changed()) {
-                DataStore()->PostContacts();
-                if (AfterEdit)
-                    AfterEdit(this, contact);
-            }
+            // Ending runs from focus, scroll and resize handlers too: a
+            // failed post is shown, never thrown into the event loop.
+            if (contact->Changed())
+                Guarded([this, contact] {
+                    DataStore()->PostContacts();
+                    if (AfterEdit)
+                        AfterEdit(this, contact);
+                });
         }
     }
     Invalidate();
@@ -680,6 +683,9 @@ void TKaContactGrid::DeleteActiveContact(bool Verify)
         const QString text = QStringLiteral("Delete ") + name +
                              QStringLiteral(" from your list of contacts?\r\n\nThis operation cannot be undone!");
         if (!KaServices().Dialogs().Confirm(text, {}, this))
+            return;
+        // Timers may have reloaded the contacts while the box was open.
+        if (ActiveContact() != contact)
             return;
     }
     contact->SetDeleted(true);

@@ -267,6 +267,9 @@ void TKaDayView::DeleteActiveEvent(bool Confirm)
                                  .arg(event->Description());
         if (!KaServices().Dialogs().Confirm(text, {}, this))
             return;
+        // Timers may have reloaded the schedule while the box was open.
+        if (CurrentEvent() != event)
+            return;
     }
     event->SetDeleted(true);
     DataStore()->PostEvents();

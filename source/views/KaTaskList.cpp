@@ -4,6 +4,7 @@
 #include "KaException.h"
 #include "KaMisc.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -142,7 +143,8 @@ TKaTaskList::TKaTaskList(TComponent* AOwner, QWidget* Parent, const TClock* AClo
     FScrollBar->setFocusPolicy(Qt::NoFocus);
     FScrollBar->setRange(0, 0);
     FScrollBar->setEnabled(false);
-    connect(FScrollBar, &QScrollBar::actionTriggered, this, [this](int Action) { Scroll(Action); });
+    connect(FScrollBar, &QScrollBar::actionTriggered, this,
+            [this](int Action) { Guarded([this, Action] { Scroll(Action); }); });
 
     FBuiltInMenu = new QMenu(this);
     FBuiltInMenu->setObjectName(QStringLiteral("TaskListMenu"));
@@ -336,7 +338,10 @@ void TKaTaskList::EndEdit()
     }
     editor->hide();
     editor->deleteLater();
-    setFocus(Qt::OtherFocusReason);
+    // Leaving the editor for another control keeps the focus there.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus == editor)
+        setFocus(Qt::OtherFocusReason);
     Invalidate();
 }
 
@@ -362,6 +367,7 @@ void TKaTaskList::EditTask(bool NewTask)
         if (!task)
             return;
     }
+    const int taskID = task->RecordID();
     bool allowIt = false;
     if (OnOwnerEditTask)
         OnOwnerEditTask(this, task, resource, allowIt);
@@ -373,7 +379,7 @@ void TKaTaskList::EditTask(bool NewTask)
     }
     DataStore()->PostTasks();
     // A task the user just added is the one selected.
-    if (NewTask && task && HoldsTask(task, task->RecordID()))
+    if (NewTask && task && HoldsTask(task, taskID))
         SetActiveTaskIndex(task->ItemIndex());
     Invalidate();
 }
@@ -387,6 +393,9 @@ void TKaTaskList::DeleteActiveTask(bool Verify)
         const QString text = QStringLiteral("Delete ") + FActiveTask->Description() +
                              QStringLiteral(" from your task list?\r\n\nThis operation cannot be undone!");
         if (!KaServices().Dialogs().Confirm(text, {}, this))
+            return;
+        SyncActiveTask();  // timers may have reloaded the tasks meanwhile
+        if (!FActiveTask)
             return;
     }
     TKaTask* task = FActiveTask;
@@ -520,8 +529,9 @@ void TKaTaskList::MouseWheel(TShiftState Shift, std::uint16_t Delta, std::uint16
 {
     TKaLinkableControl::MouseWheel(Shift, Delta, XPos, YPos);
     // A notch away from the user shows earlier tasks, towards the user later ones.
-    Scroll(static_cast<std::int16_t>(Delta) > 0 ? QAbstractSlider::SliderSingleStepSub
-                                                : QAbstractSlider::SliderSingleStepAdd);
+    const int action = static_cast<std::int16_t>(Delta) > 0 ? QAbstractSlider::SliderSingleStepSub
+                                                            : QAbstractSlider::SliderSingleStepAdd;
+    Guarded([this, action] { Scroll(action); });
 }
 
 // ---- The built-in menu

@@ -5,6 +5,7 @@
 #include "KaException.h"
 #include "KaServices.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -360,7 +361,7 @@ void TKaWeekView::EditEvent(bool IsNew)
             event->SetChanged(true);
             store->PostEvents();
         }
-        if (OnAddEvent)
+        if (OnAddEvent && Alive(event))
             OnAddEvent(this, event);
     } else {
         if (IsNew && Alive(event))
@@ -405,7 +406,8 @@ void TKaWeekView::StartEdit()
     const QRect& r = FActiveEventRec;
     editor->setGeometry(Rect(r.left() + 5, r.top(), RectRight(r) - 5, RectBottom(r)));
     editor->setPlainText(FActiveEvent->Description());
-    editor->OnExit = [this] { EndEdit(); };
+    // A failed post is shown, never thrown out of the editor's handlers.
+    editor->OnExit = [this] { Guarded([this] { EndEdit(); }); };
     FEditor = editor;
     editor->show();
     editor->setFocus(Qt::OtherFocusReason);
@@ -440,7 +442,10 @@ void TKaWeekView::EndEdit()
     editor->deleteLater();
     FEnding = false;
     Invalidate();
-    setFocus(Qt::OtherFocusReason);
+    // Leaving the editor for another control keeps the focus there.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus == editor)
+        setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Keyboard

@@ -6,6 +6,7 @@
 
 #include "Dialogs.h"
 #include "KaCanvasUtils.h"
+#include "KaException.h"
 #include "KaMisc.h"
 #include "LinkSpy.h"
 #include "MemoryDataStore.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
@@ -495,6 +497,72 @@ TEST(FitCache, ShortensAsGetDisplayStringDoesAndFollowsTheFont)
     canvas.Font().SetSize(16);
     EXPECT_EQ(cache.Fit(canvas, text, wide, wide - 5), GetDisplayString(canvas, text, 1, wide - 5));
     EXPECT_NE(cache.Fit(canvas, text, wide, wide - 5), text);
+}
+
+}  // namespace
+
+namespace {
+
+class TPostFailingStore : public TMemoryDataStore {
+public:
+    void PostEvents() override
+    {
+        if (FailPosts)
+            throw EKaException(QStringLiteral("Disk full."));
+        TMemoryDataStore::PostEvents();
+    }
+    bool FailPosts = false;
+};
+
+// Ending a rename runs from the editor's own key and focus handlers: a post
+// that fails is shown, and focus given to another control stays there.
+TEST(WeekViewRenameEnding, AFailedPostIsShownAndLeavingForAnotherControlKeepsItsFocus)
+{
+    TScriptedDialogService dialogs;
+    TScopedService<TDialogService> dialogScope{dialogs};
+    TPostFailingStore store;
+    store.AddResource(1, QStringLiteral("Mara"), true);
+    const TDateTime monday = EncodeDate(2024, 6, 10);
+    TKaEvent* event = store.AddEvent(monday + 9 / 24.0, monday + 10 / 24.0, QStringLiteral("Budget review"));
+    QWidget window;
+    window.resize(800, 560);
+    TKaWeekView view(nullptr, &window);
+    view.setGeometry(0, 0, 700, 500);
+    QLineEdit other(&window);
+    other.setGeometry(0, 510, 200, 24);
+    view.SetDataStore(&store);
+    view.SetDate(monday + 0.375);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    view.setFocus();
+    (void)view.grab();
+    QRect line;
+    for (const TKaEventRec& hit : view.EventArray())
+        if (hit.Event == event)
+            line = hit.Rec;
+    ASSERT_FALSE(line.isEmpty());
+
+    QTest::mouseClick(&view, Qt::LeftButton, {}, line.center());
+    view.StartEdit();
+    ASSERT_NE(view.Editor(), nullptr);
+    view.Editor()->selectAll();
+    QTest::keyClicks(view.Editor(), QStringLiteral("Budget sign-off"));
+    store.FailPosts = true;
+    QTest::keyClick(view.Editor(), Qt::Key_Return);
+    EXPECT_EQ(view.Editor(), nullptr);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].Text, "Disk full.");
+    EXPECT_TRUE(event->Changed());  // still marked for the next post
+
+    store.FailPosts = false;
+    view.StartEdit();
+    ASSERT_NE(view.Editor(), nullptr);
+    view.Editor()->selectAll();
+    QTest::keyClicks(view.Editor(), QStringLiteral("Budget final"));
+    other.setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(view.Editor(), nullptr);
+    EXPECT_EQ(event->Description(), "Budget final");
+    EXPECT_EQ(QApplication::focusWidget(), &other);
 }
 
 }  // namespace
