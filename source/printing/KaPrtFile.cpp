@@ -23,31 +23,31 @@ const std::array<const char*, 4> RotationNames = {"0", "90", "180", "270"};
 const std::array<const char*, 8> ItemNames = {"DayView", "WeekView", "MonthView", "Calendar",
                                               "Shape",   "Caption",  "Tasks",     "Contacts"};
 const std::array<const char*, 3> MeasurementNames = {"AbsolutePixel", "Percent", "Inches"};
-const std::array<const char*, 8> ShapeNames = {"Rectangle",  "TopLine",    "BottomLine", "LeftLine",
-                                               "RightLine",  "TLToBRLine", "BLToTRLine", "Ellipse"};
+const std::array<const char*, 8> ShapeNames = {"Rectangle", "TopLine",    "BottomLine", "LeftLine",
+                                               "RightLine", "TLToBRLine", "BLToTRLine", "Ellipse"};
 const std::array<const char*, 8> BrushNames = {"Solid",     "Clear",     "Horizontal", "Vertical",
                                                "FDiagonal", "BDiagonal", "Cross",      "DiagCross"};
 const std::array<const char*, 7> PenNames = {"Solid", "Dash", "Dot", "DashDot", "DashDotDot", "Clear", "InsideFrame"};
 const std::array<const char*, 3> PitchNames = {"Default", "Variable", "Fixed"};
 const std::array<std::pair<const char*, int>, 19> CharSets = {{{"ANSI", 0},
-                                                                {"Default", 1},
-                                                                {"Symbol", 2},
-                                                                {"Mac", 77},
-                                                                {"ShiftJIS", 128},
-                                                                {"Hangeul", 129},
-                                                                {"Johab", 130},
-                                                                {"GB2312", 134},
-                                                                {"ChineseBig5", 136},
-                                                                {"Greek", 161},
-                                                                {"Turkish", 162},
-                                                                {"Vietnamese", 163},
-                                                                {"Hebrew", 177},
-                                                                {"Arabic", 178},
-                                                                {"Baltic", 186},
-                                                                {"Russian", 204},
-                                                                {"Thai", 222},
-                                                                {"EastEurope", 238},
-                                                                {"OEM", 255}}};
+                                                               {"Default", 1},
+                                                               {"Symbol", 2},
+                                                               {"Mac", 77},
+                                                               {"ShiftJIS", 128},
+                                                               {"Hangeul", 129},
+                                                               {"Johab", 130},
+                                                               {"GB2312", 134},
+                                                               {"ChineseBig5", 136},
+                                                               {"Greek", 161},
+                                                               {"Turkish", 162},
+                                                               {"Vietnamese", 163},
+                                                               {"Hebrew", 177},
+                                                               {"Arabic", 178},
+                                                               {"Baltic", 186},
+                                                               {"Russian", 204},
+                                                               {"Thai", 222},
+                                                               {"EastEurope", 238},
+                                                               {"OEM", 255}}};
 
 template <size_t N>
 int IndexOfName(const std::array<const char*, N>& Names, const QString& Value)

@@ -13,6 +13,7 @@
 #include "Messages.h"
 
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QWidget>
 
@@ -68,8 +69,7 @@ TDateTime IncDateByUnits(TDateTime Date, int Count, TKaDayUnits Units)
 
 TKaAttributes::TKaAttributes(TPersistent* AOwner)
     : TKaCollection(AOwner, [](TKaCollection* C) { return std::make_unique<TKaAttributeItem>(C); })
-{
-}
+{}
 
 int TKaAttributes::Find(const QString& Name) const
 {
@@ -141,8 +141,7 @@ bool TKaPrintCaption::Assign(const TPersistent& Source)
 
 TKaPrintFormatElementItem::TKaPrintFormatElementItem(TKaCollection* ACollection)
     : TKaCollectionItem(ACollection), FShape(this), FCaption(this)
-{
-}
+{}
 
 QString TKaPrintFormatElementItem::DisplayName() const
 {
@@ -187,8 +186,7 @@ bool TKaPrintFormatElementItem::Assign(const TPersistent& Source)
 
 TKaPrintFormatElement::TKaPrintFormatElement(TPersistent* AOwner)
     : TKaCollection(AOwner, [](TKaCollection* C) { return std::make_unique<TKaPrintFormatElementItem>(C); })
-{
-}
+{}
 
 TKaPrintFormatElementItem* TKaPrintFormatElement::Add()
 {
@@ -217,9 +215,7 @@ bool TKaPrintFormatElement::Assign(const TPersistent& Source)
 
 // ---- Formats
 
-TKaPrintFormatItem::TKaPrintFormatItem(TKaCollection* ACollection) : TKaCollectionItem(ACollection), FElements(this)
-{
-}
+TKaPrintFormatItem::TKaPrintFormatItem(TKaCollection* ACollection) : TKaCollectionItem(ACollection), FElements(this) {}
 
 QString TKaPrintFormatItem::DisplayName() const
 {
@@ -287,8 +283,7 @@ bool TKaPrintFormatItem::Assign(const TPersistent& Source)
 
 TKaPrintFormat::TKaPrintFormat(TPersistent* AOwner)
     : TKaCollection(AOwner, [](TKaCollection* C) { return std::make_unique<TKaPrintFormatItem>(C); })
-{
-}
+{}
 
 void TKaPrintFormat::Changed() { NotifyFrom(this); }
 
@@ -327,8 +322,7 @@ bool TKaPrintFormat::Assign(const TPersistent& Source)
 
 TKaPrinter::TKaPrinter(TComponent* AOwner)
     : TKaComponent(AOwner), FPrintFormats(this), FVariables(this), FXmlAttributes(this)
-{
-}
+{}
 
 TKaPrinter::~TKaPrinter()
 {
@@ -505,10 +499,10 @@ void TKaPrinter::SetDateVariables(TDateTime Date)
         const char* Name;
         const char* Pattern;
     } dateVars[] = {
-        {"DayNumber", "d"},   {"DayNumber0", "dd"},    {"DayAbbrev", "ddd"}, {"DayName", "dddd"},
+        {"DayNumber", "d"},     {"DayNumber0", "dd"},   {"DayAbbrev", "ddd"}, {"DayName", "dddd"},
         {"ShortDate", "ddddd"}, {"LongDate", "dddddd"}, {"Era", "e"},         {"Era0", "ee"},
-        {"EraAbbrev", "g"},   {"EraName", "gg"},       {"Month", "m"},       {"Month0", "mm"},
-        {"MonthAbbv", "mmm"}, {"MonthName", "mmmm"},   {"ShortYear", "yy"},  {"LongYear", "yyyy"},
+        {"EraAbbrev", "g"},     {"EraName", "gg"},      {"Month", "m"},       {"Month0", "mm"},
+        {"MonthAbbv", "mmm"},   {"MonthName", "mmmm"},  {"ShortYear", "yy"},  {"LongYear", "yyyy"},
         {"DateSep", "/"},
     };
     for (const auto& v : dateVars) {
@@ -620,8 +614,8 @@ TKaLinkableControl* TKaPrinter::HiddenRenderer(TKaItemType Type) const
         auto* self = const_cast<TKaPrinter*>(this);
         self->FHiddenWindow = std::make_unique<QWidget>();
         QWidget* w = self->FHiddenWindow.get();
-        self->FHidden = {new TKaDayView(nullptr, w),   new TKaWeekView(nullptr, w),  new TKaMonthView(nullptr, w),
-                         new TKaCalendar(nullptr, w),  new TKaContactGrid(nullptr, w), new TKaTaskList(nullptr, w)};
+        self->FHidden = {new TKaDayView(nullptr, w),  new TKaWeekView(nullptr, w),    new TKaMonthView(nullptr, w),
+                         new TKaCalendar(nullptr, w), new TKaContactGrid(nullptr, w), new TKaTaskList(nullptr, w)};
     }
     for (TKaLinkableControl* control : FHidden)
         if (control->GetControlType() == Type)
@@ -803,7 +797,8 @@ void TKaPrinter::PrintRange(QPrinter* Printer, TDateTime StartDate, TDateTime En
     const QRect page(0, 0, Printer->width(), Printer->height());
     const QRect margins = MarginRect(page, Printer->logicalDpiX());
     try {
-        PrintRangeOn(&canvas, margins, [Printer] { Printer->newPage(); }, StartDate, EndDate);
+        PrintRangeOn(
+            &canvas, margins, [Printer] { Printer->newPage(); }, StartDate, EndDate);
     } catch (...) {
         canvas.Release();
         painter.end();
@@ -811,6 +806,25 @@ void TKaPrinter::PrintRange(QPrinter* Printer, TDateTime StartDate, TDateTime En
     }
     canvas.Release();
     painter.end();
+}
+
+void TKaPrinter::PrintToPdf(const QString& FileName, TDateTime StartDate, TDateTime EndDate)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(FileName);
+    PrintRange(&printer, StartDate, EndDate);
+}
+
+bool TKaPrinter::PrintWithDialog(QWidget* Parent, TDateTime StartDate, TDateTime EndDate)
+{
+    CheckFormats();
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, Parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    PrintRange(&printer, StartDate, EndDate);
+    return true;
 }
 
 void TKaPrinter::RenderPageStep(TCanvas* Canvas, QRect PageRect, bool& LastPage, int& TaskIndex, int& ContactIndex,

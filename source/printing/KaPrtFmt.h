@@ -258,6 +258,11 @@ public:
     // Prints the active format from Start to End (the caller opens and
     // closes the print job; a QPrinter opens it when painting begins).
     void PrintRange(QPrinter* Printer, TDateTime StartDate, TDateTime EndDate);
+    // Prints Start..End to a PDF file (vector pages, text kept as text).
+    void PrintToPdf(const QString& FileName, TDateTime StartDate, TDateTime EndDate);
+    // Asks for a printer with the platform's print dialog and prints there;
+    // false when the user cancels.
+    bool PrintWithDialog(QWidget* Parent, TDateTime StartDate, TDateTime EndDate);
     // Prints onto any canvas, starting a new page through NewPage.
     void PrintRangeOn(TCanvas* Canvas, QRect PageRect, const std::function<void()>& NewPage, TDateTime StartDate,
                       TDateTime EndDate);
@@ -293,8 +298,8 @@ private:
     TKaLinkableControl* RendererFor(TKaItemType Type) const;
     // Runs a list renderer from Index: keeps a finished list finished and
     // ends a list that can make no progress.
-    void RenderList(TKaLinkableControl* Control, TCanvas* Canvas, QRect Area, TKaRotationAngle Rotation,
-                    double Scale, TDateTime Day, int& Index, int LastLine);
+    void RenderList(TKaLinkableControl* Control, TCanvas* Canvas, QRect Area, TKaRotationAngle Rotation, double Scale,
+                    TDateTime Day, int& Index, int LastLine);
     bool MoreToPrint(TDateTime Date, TDateTime Last, bool Inclusive) const;
     void ApplyElement(const QString& Name);
 

@@ -125,11 +125,12 @@ TEST_F(TFormatFile, SaveLoadSaveGivesTheSameBytes)
 
 TEST_F(TFormatFile, DuplicatesAreSkippedAndAppendKeepsWhatIsThere)
 {
-    WriteAll(Path("d.xml"), "<?xml version=\"1.0\"?><KaPrintFormats>"
-                            "<PrintFormat Name=\"A\"><Element Item=\"DayView\"/></PrintFormat>"
-                            "<PrintFormat Name=\"A\"><Element Item=\"Tasks\"/><Element Item=\"Tasks\"/></PrintFormat>"
-                            "<PrintFormat Name=\"\"><Comment Name=\"x\"/><Element Rotation=\"45\" Item=\"Shape\"/>"
-                            "</PrintFormat></KaPrintFormats>");
+    WriteAll(Path("d.xml"),
+             "<?xml version=\"1.0\"?><KaPrintFormats>"
+             "<PrintFormat Name=\"A\"><Element Item=\"DayView\"/></PrintFormat>"
+             "<PrintFormat Name=\"A\"><Element Item=\"Tasks\"/><Element Item=\"Tasks\"/></PrintFormat>"
+             "<PrintFormat Name=\"\"><Comment Name=\"x\"/><Element Rotation=\"45\" Item=\"Shape\"/>"
+             "</PrintFormat></KaPrintFormats>");
     Printer().LoadFormats(Path("d.xml"), false);
     ASSERT_EQ(Printer().PrintFormats()->Count(), 2);
     EXPECT_EQ(Printer().PrintFormats()->Items(0)->Elements()->Count(), 1);
@@ -143,16 +144,18 @@ TEST_F(TFormatFile, DuplicatesAreSkippedAndAppendKeepsWhatIsThere)
 
 TEST_F(TFormatFile, BadValues)
 {
-    WriteAll(Path("n.xml"), "<KaPrintFormats><PrintFormat Name=\"N\" DayIncrement=\"x\" Visible=\"False\">"
-                            "<Element Left=\"5\" Top=\"oops\" Width=\"7\"/></PrintFormat></KaPrintFormats>");
+    WriteAll(Path("n.xml"),
+             "<KaPrintFormats><PrintFormat Name=\"N\" DayIncrement=\"x\" Visible=\"False\">"
+             "<Element Left=\"5\" Top=\"oops\" Width=\"7\"/></PrintFormat></KaPrintFormats>");
     Printer().LoadFormats(Path("n.xml"), false);
     const TKaPrintFormatItem* f = Printer().PrintFormats()->Items(0);
     EXPECT_TRUE(f->Visible());  // the bad number ended the format's attributes
     EXPECT_EQ(f->Elements()->Items(0)->Left(), 5);
     EXPECT_EQ(f->Elements()->Items(0)->Width(), 100);
 
-    WriteAll(Path("i.xml"), "<KaPrintFormats><PrintFormat Name=\"B\"><Element Item=\"Chart\"/></PrintFormat>"
-                            "</KaPrintFormats>");
+    WriteAll(Path("i.xml"),
+             "<KaPrintFormats><PrintFormat Name=\"B\"><Element Item=\"Chart\"/></PrintFormat>"
+             "</KaPrintFormats>");
     try {
         Printer().LoadFormats(Path("i.xml"), true);
         FAIL();
@@ -161,8 +164,9 @@ TEST_F(TFormatFile, BadValues)
     }
     EXPECT_EQ(Printer().FindFormat(QStringLiteral("B")), 1);  // what was read stays
 
-    WriteAll(Path("m.xml"), "<KaPrintFormats><PrintFormat Name=\"C\"><Element Measurement=\"cm\"/></PrintFormat>"
-                            "</KaPrintFormats>");
+    WriteAll(Path("m.xml"),
+             "<KaPrintFormats><PrintFormat Name=\"C\"><Element Measurement=\"cm\"/></PrintFormat>"
+             "</KaPrintFormats>");
     try {
         Printer().LoadFormats(Path("m.xml"), true);
         FAIL();

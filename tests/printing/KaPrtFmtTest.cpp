@@ -54,7 +54,8 @@ protected:
         std::vector<TDateTime> dates;
         link.OnPageStart = [&dates](TObject*, int, TDateTime D) { dates.push_back(D); };
         TCanvas canvas(&image);
-        printer->PrintRangeOn(&canvas, image.rect(), [] {}, Start, End);
+        printer->PrintRangeOn(
+            &canvas, image.rect(), [] {}, Start, End);
         canvas.Release();
         link.OnPageStart = nullptr;
         return dates;
@@ -78,7 +79,7 @@ struct TStepCase {
     const char* Name;
     int DayInc;
     TKaDayUnits Units;
-    int StartDay, EndDay;  // days of June 2026
+    int StartDay, EndDay;    // days of June 2026
     std::vector<int> Pages;  // the days printed, in order
 };
 
@@ -95,16 +96,15 @@ TEST_P(TPageSteps, PrintsThePagesTheDatesAskFor)
     EXPECT_EQ(days, c.Pages);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TPageSteps,
-    ::testing::Values(TStepCase{"ZeroStepIsOneDay", 0, duWeek, 1, 7, {1, 2, 3, 4, 5, 6, 7}},
-                      TStepCase{"TwoDays", 2, duDay, 1, 7, {1, 3, 5, 7}},
-                      TStepCase{"Weeks", 1, duWeek, 1, 28, {1, 8, 15, 22}},
-                      TStepCase{"OneDayRange", 1, duDay, 5, 5, {5}},
-                      TStepCase{"SwappedRange", 1, duDay, 4, 1, {1, 2, 3, 4}},
-                      TStepCase{"BackwardStep", -1, duDay, 1, 4, {4, 3, 2, 1}},
-                      TStepCase{"BackwardSwapped", -1, duDay, 4, 1, {4, 3, 2, 1}}),
-    [](const ::testing::TestParamInfo<TStepCase>& I) { return std::string(I.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Table, TPageSteps,
+                         ::testing::Values(TStepCase{"ZeroStepIsOneDay", 0, duWeek, 1, 7, {1, 2, 3, 4, 5, 6, 7}},
+                                           TStepCase{"TwoDays", 2, duDay, 1, 7, {1, 3, 5, 7}},
+                                           TStepCase{"Weeks", 1, duWeek, 1, 28, {1, 8, 15, 22}},
+                                           TStepCase{"OneDayRange", 1, duDay, 5, 5, {5}},
+                                           TStepCase{"SwappedRange", 1, duDay, 4, 1, {1, 2, 3, 4}},
+                                           TStepCase{"BackwardStep", -1, duDay, 1, 4, {4, 3, 2, 1}},
+                                           TStepCase{"BackwardSwapped", -1, duDay, 4, 1, {4, 3, 2, 1}}),
+                         [](const ::testing::TestParamInfo<TStepCase>& I) { return std::string(I.param.Name); });
 
 TEST_F(TPrinterFixture, MonthStepsUseCalendarMonths)
 {
@@ -218,11 +218,9 @@ INSTANTIATE_TEST_SUITE_P(Table, TExpand,
                                            TExpandCase{"Printed $ShortDate;!", "Printed 6/1/2026!"},
                                            TExpandCase{"Done by $Nobody.", "Done by ."},
                                            TExpandCase{"$MonthName $DayNumber", "June 1"},
-                                           TExpandCase{"$MonthName$DayNumber", "June1"},
-                                           TExpandCase{"($Page)", "(3)"},
+                                           TExpandCase{"$MonthName$DayNumber", "June1"}, TExpandCase{"($Page)", "(3)"},
                                            TExpandCase{"Costs $ 5", "Costs $ 5"},
-                                           TExpandCase{"at end $Page", "at end 3"},
-                                           TExpandCase{"no refs", "no refs"}));
+                                           TExpandCase{"at end $Page", "at end 3"}, TExpandCase{"no refs", "no refs"}));
 
 TEST_F(TPrinterFixture, VariablesAreReplacedAndAskedOfTheLink)
 {
@@ -276,7 +274,8 @@ TEST_F(TPrinterFixture, TaskListsContinueWhileTasksRemain)
     link.OnPageStart = [&](TObject*, int, TDateTime) { firsts.push_back(0); };
     TCanvas canvas(&image);
     int pages = 0;
-    printer->PrintRangeOn(&canvas, image.rect(), [&] { ++pages; }, EncodeDate(2026, 6, 1), EncodeDate(2026, 6, 1));
+    printer->PrintRangeOn(
+        &canvas, image.rect(), [&] { ++pages; }, EncodeDate(2026, 6, 1), EncodeDate(2026, 6, 1));
     canvas.Release();
     EXPECT_GT(pages + 1, 1);
     EXPECT_LT(pages + 1, 40);
@@ -371,7 +370,8 @@ TEST_F(TPrinterFixture, PrintsVectorPdfPages)
     qprinter.setOutputFileName(pdf);
     printer->PrintRange(&qprinter, EncodeDate(2026, 6, 1), EncodeDate(2026, 6, 3));
     ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b"))));
+    EXPECT_TRUE(
+        RunTool(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b"))));
     const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     for (const char* caption : {"Agenda page 1", "Agenda page 2", "Agenda page 3"})
         EXPECT_TRUE(text.contains(QLatin1String(caption))) << caption;
