@@ -793,18 +793,17 @@ void TKaPrinter::PrintRange(QPrinter* Printer, TDateTime StartDate, TDateTime En
     QPainter painter;
     if (!painter.begin(Printer))
         throw EKaPrintFormatError(QStringLiteral("The printer could not be started"));
-    TCanvas canvas(&painter);
     const QRect page(0, 0, Printer->width(), Printer->height());
     const QRect margins = MarginRect(page, Printer->logicalDpiX());
     try {
+        // The canvas borrows the painter and gives its state back before the job ends.
+        TCanvas canvas(&painter);
         PrintRangeOn(
             &canvas, margins, [Printer] { Printer->newPage(); }, StartDate, EndDate);
     } catch (...) {
-        canvas.Release();
         painter.end();
         throw;
     }
-    canvas.Release();
     painter.end();
 }
 

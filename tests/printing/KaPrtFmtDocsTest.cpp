@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <memory>
+
 using namespace kamitra::test;
 
 namespace {
@@ -65,9 +67,9 @@ TEST(PrintFormatDocs, FormatFileAndOneWeekPdf)
         int Day;
         double From, To;
         const char* Text;
-    } events[] = {{0, 9, 10, "Team stand-up"},       {0, 13, 14.5, "Budget review"},   {1, 11, 12, "Dentist"},
-                  {2, 8.5, 9.5, "Call the landlord"}, {2, 15, 17, "Workshop: print"}, {3, 12, 13, "Lunch with Sam"},
-                  {4, 10, 11.5, "Quarterly planning"}, {5, 9, 12, "Farmers market"},  {6, 18, 20, "Dinner at Ana's"}};
+    } events[] = {{0, 9, 10, "Team stand-up"},         {0, 13, 14.5, "Budget review"}, {1, 11, 12, "Dentist"},
+                  {2, 8.5, 9.5, "Call the landlord"},  {2, 15, 17, "Workshop: print"}, {3, 12, 13, "Lunch with Sam"},
+                  {4, 10, 11.5, "Quarterly planning"}, {5, 9, 12, "Farmers market"},   {6, 18, 20, "Dinner at Ana's"}};
     for (const auto& e : events)
         store.AddEvent(monday + e.Day + e.From / 24, monday + e.Day + e.To / 24, QString::fromUtf8(e.Text));
     TKaTasks* tasks = store.Resource()->Tasks();
@@ -118,15 +120,16 @@ TEST(PrintFormatDocs, FormatFileAndOneWeekPdf)
     printer->SetRightMargin(0.5);
     printer->SetBottomMargin(0.5);
     QPainter painter(&qprinter);
-    TCanvas canvas(&painter);
+    auto canvas = std::make_unique<TCanvas>(&painter);
     const QRect page = printer->MarginRect(QRect(0, 0, qprinter.width(), qprinter.height()), qprinter.logicalDpiX());
     for (int f = 0; f < printer->PrintFormats()->Count(); ++f) {
         if (f > 0)
             qprinter.newPage();
         printer->SetActiveFormat(f);
-        printer->PrintRangeOn(&canvas, page, [&] { qprinter.newPage(); }, monday, monday + 6);
+        printer->PrintRangeOn(
+            canvas.get(), page, [&] { qprinter.newPage(); }, monday, monday + 6);
     }
-    canvas.Release();
+    canvas.reset();
     painter.end();
     EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/print-week.pdf")));
     QLocale::setDefault(QLocale::c());
