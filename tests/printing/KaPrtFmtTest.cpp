@@ -378,3 +378,42 @@ TEST_F(TPrinterFixture, PrintsVectorPdfPages)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TPrinterFixture, AControlOnTheLinkDrawsInsteadOfTheHiddenOne)
+{
+    AddTasks(store, 40);
+    TComponent form;
+    TKaControlLink formLink(&form);
+    formLink.SetDataStore(&store);
+    TKaTaskList list(&form);
+    list.SetDataStore(&store);
+    list.SetControlLink(&formLink);
+    list.SetLastPrintLine(-7);
+    auto* formPrinter = dynamic_cast<TKaPrinter*>(formLink.Printer());
+    TKaPrintFormatItem* f = formPrinter->PrintFormats()->Add();
+    f->SetFormatName(QStringLiteral("T"));
+    f->Elements()->Add()->SetItemType(itTasks);
+    TCanvas canvas(&image);
+    formPrinter->RenderPage(&canvas, image.rect(), EncodeDate(2026, 6, 1));
+    canvas.Release();
+    EXPECT_GT(list.LastPrintLine(), 0);
+    EXPECT_EQ(formPrinter->HiddenRenderer(itTasks)->LastPrintLine(), -1);  // never drawn
+}
+
+TEST_F(TPrinterFixture, ContactListsContinueAcrossPagesAndEnd)
+{
+    store.AddResource(1, QStringLiteral("Pat"), true);
+    for (int i = 0; i < 80; ++i) {
+        TKaContact* c = store.Resource()->Contacts()->AddContact(i + 1);
+        c->SetLastName(QStringLiteral("Name%1").arg(i, 2, 10, QLatin1Char('0')));
+        c->SetFirstName(QStringLiteral("Sam"));
+    }
+    AddElement(AddFormat(QStringLiteral("C")), itContacts);
+    const size_t pages = PrintDates(EncodeDate(2026, 6, 1), EncodeDate(2026, 6, 1)).size();
+    EXPECT_GT(pages, 1u);
+    EXPECT_LT(pages, 80u);
+}
+
+}  // namespace
