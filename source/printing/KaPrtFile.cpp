@@ -225,6 +225,7 @@ void TKaPrinter::LoadFormats(const QString& FileName, bool Append)
         parser.ParseFile(path);
     if (info.size() > MaxFileBytes)
         throw EKaPrintFormatError(QStringLiteral("Print format file %1 is too large").arg(path));
+    FReadingFile = true;
     if (!Append)
         FPrintFormats.Clear();
     FCurFormat = -1;
@@ -254,16 +255,24 @@ void TKaPrinter::LoadFormats(const QString& FileName, bool Append)
             FCurElement = -1;
         }
     };
+    // One message for the whole file, also when reading stops at an error:
+    // the formats read so far stay and the watchers must see them.
     try {
         parser.ParseFile(path);
     } catch (...) {
+        FReadingFile = false;
         FCurFormat = -1;
         FCurElement = -1;
         FXmlAttributes.Clear();
+        NotifyFormatWatchers();
         throw;
     }
+    FReadingFile = false;
     FCurFormat = -1;
     FCurElement = -1;
+    // A file with fewer formats leaves no active index pointing past them.
+    if (FActiveFormat >= FPrintFormats.Count())
+        FActiveFormat = 0;
     NotifyFormatWatchers();
 }
 

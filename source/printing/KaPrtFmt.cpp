@@ -887,6 +887,8 @@ void TKaPrinter::RemoveWatcher(QObject* Window)
 
 void TKaPrinter::NotifyFormatWatchers()
 {
+    if (FReadingFile)
+        return;
     for (const auto& w : FWatchers)
         if (w)
             PostMessage(w, CM_KAPRINTFORMATSCHANGED, 0, 0);

@@ -316,6 +316,7 @@ private:
     int FCurFormat = -1;
     int FCurElement = -1;
     int FReadElements = 0;
+    bool FReadingFile = false;  // watchers are told once, when reading ends
     std::vector<QPointer<QObject>> FWatchers;
     std::unique_ptr<QWidget> FHiddenWindow;
     std::vector<TKaLinkableControl*> FHidden;  // children of the hidden window

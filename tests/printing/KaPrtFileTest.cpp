@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -213,6 +215,34 @@ TEST_F(TFormatFile, TheDefaultFileNameStandsInForAnEmptyOne)
     Printer().PrintFormats()->Clear();
     Printer().LoadFormats(QString(), false);
     EXPECT_EQ(Printer().PrintFormats()->Count(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TFormatFile, WatchersHearOfALoadOnceAndTheActiveIndexStaysValid)
+{
+    Fill(Printer());
+    Printer().PrintFormats()->Add()->SetFormatName(QStringLiteral("Third"));
+    Printer().SetActiveFormat(2);
+    Printer().SaveFormats(Path("w.xml"));
+    WriteAll(Path("one.xml"), "<KaPrintFormats><PrintFormat Name=\"Only\"/></KaPrintFormats>");
+    struct TWatcher : QObject {
+        int Count = 0;
+        bool event(QEvent* E) override
+        {
+            if (static_cast<int>(E->type()) >= QEvent::User)
+                ++Count;
+            return QObject::event(E);
+        }
+    } watcher;
+    Printer().AddWatcher(&watcher);
+    Printer().LoadFormats(Path("one.xml"), false);
+    QCoreApplication::sendPostedEvents(&watcher);
+    EXPECT_EQ(watcher.Count, 1);
+    EXPECT_EQ(Printer().ActiveFormat(), 0);
+    Printer().RemoveWatcher(&watcher);
 }
 
 }  // namespace
