@@ -264,6 +264,8 @@ void TKaPrinter::LoadFormats(const QString& FileName, bool Append)
         FCurFormat = -1;
         FCurElement = -1;
         FXmlAttributes.Clear();
+        if (FActiveFormat >= FPrintFormats.Count())
+            FActiveFormat = 0;
         NotifyFormatWatchers();
         throw;
     }

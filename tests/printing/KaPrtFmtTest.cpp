@@ -417,3 +417,39 @@ TEST_F(TPrinterFixture, ContactListsContinueAcrossPagesAndEnd)
 }
 
 }  // namespace
+
+namespace {
+
+// The bounding box of the pixels that are not white.
+QRect InkBox(const QImage& Image)
+{
+    QRect box;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            if (Image.pixel(x, y) != qRgb(255, 255, 255))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST_F(TPrinterFixture, CaptionsKeepTheirRotation)
+{
+    TKaPrintFormatElementItem* c = AddElement(AddFormat(QStringLiteral("R")), itCaption);
+    c->Caption()->SetCaption(QStringLiteral("Rotated caption"));
+    c->Caption()->Font().SetName(QStringLiteral("DejaVu Sans"));
+    c->Caption()->Font().SetHeight(-20);
+    for (TKaRotationAngle rotation : {ra0, ra90}) {
+        c->SetRotation(rotation);
+        image.fill(Qt::white);
+        TCanvas canvas(&image);
+        printer->RenderPage(&canvas, image.rect(), EncodeDate(2026, 6, 1));
+        canvas.Release();
+        const QRect ink = InkBox(image);
+        ASSERT_FALSE(ink.isEmpty());
+        if (rotation == ra0)
+            EXPECT_GT(ink.width(), ink.height() * 3);
+        else
+            EXPECT_GT(ink.height(), ink.width() * 3);
+    }
+}
+
+}  // namespace
