@@ -80,9 +80,8 @@ void BM_PrintYearOfDayPages(benchmark::State& state)
         printer->PrintToPdf(pdf, first, first + 364);
     }
     state.counters["pages"] = pages;
-    state.counters["pages_per_s"] =
-        benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["pages_per_s"] = benchmark::Counter(
+        static_cast<double>(pages) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(pdf).size());
 }
 BENCHMARK(BM_PrintYearOfDayPages)->Unit(benchmark::kMillisecond)->Iterations(2);
