@@ -5,6 +5,7 @@
 #include "KaDBIsamDS.h"
 #include "KaDayView.h"
 #include "KaMonthView.h"
+#include "KaPrtFmt.h"
 #include "KaResEditDlg.h"
 #include "KaServices.h"
 #include "KaTaskList.h"
@@ -93,6 +94,13 @@ void TFrmNimbrel::CreateComponents()
     KaControlLink1 = new TKaControlLink(this);
     KaControlLink1->SetName(QStringLiteral("KaControlLink1"));
     KaControlLink1->SetDataStore(KaDBISAMDataStore1);
+    // The link's printer comes from the services the program installed.
+    if (auto* printer = dynamic_cast<TKaPrinter*>(KaControlLink1->Printer())) {
+        printer->SetDayStart(h_08);
+        printer->SetDayEnd(h_05);
+        printer->SetGranularity(gr30Min);
+        printer->SetMarginUnits(imAbsolutePixel);
+    }
 
     KaResourceEditDialog1 = new TKaResourceEditDialog(this);
     KaResourceEditDialog1->SetDataStore(KaDBISAMDataStore1);

@@ -1,5 +1,5 @@
 // Nimbrel: the planner window over a folder of tables.
-#include "KaDlgServices.h"
+#include "KaPrtFmt.h"
 #include "NimbrelU1.h"
 
 #include <QApplication>
@@ -25,7 +25,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Kamitra"));
     QApplication::setApplicationName(QStringLiteral("Nimbrel"));
 
-    TKaDialogServices services;
+    TKaLibraryServices services;
     TScopedService<TKaServices> servicesScope{services};
 
     std::unique_ptr<TFrmNimbrel> form = OpenNimbrel(QApplication::arguments());

@@ -109,7 +109,9 @@ TKaDvColumns ColumnLayout(int ViewportWidth, int RowHeadWidth, int ScrollMargin,
 
 int VisibleLineCount(const TKaDvVisibleInput& In)
 {
-    const int v = static_cast<int>(std::lround(In.Available - In.ColHeadHeight * In.Scale - 2));
+    // The header height is scaled already: scaling it again left a printed
+    // day (scale = printer over screen resolution) with a fraction of its lines.
+    const int v = static_cast<int>(std::lround(In.Available - In.ColHeadHeight - 2));
     int lines = (In.RowHeight > 0 ? v / In.RowHeight : 0) + 2;
     lines = std::min(lines, In.LineCount);
     if (In.LastLine > 0 && In.FirstLine < In.LastLine && In.LastLine - In.FirstLine < lines)

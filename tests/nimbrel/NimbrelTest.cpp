@@ -11,6 +11,7 @@
 #include "KaDayView.h"
 #include "KaDlgServices.h"
 #include "KaEvntEditDlg.h"
+#include "KaPrtFmt.h"
 #include "KaResEditDlg.h"
 #include "KaTaskEditDlg.h"
 #include "KaTaskList.h"
@@ -71,7 +72,7 @@ protected:
     TFixedClock Clock{EncodeDate(2026, 12, 15) + EncodeTime(9, 0, 0, 0)};
     TScriptedDialogService Dialogs;
     TScopedService<TDialogService> DialogScope{Dialogs};
-    TKaDialogServices Services;
+    TKaLibraryServices Services;
     TScopedService<TKaServices> ServicesScope{Services};
     kamitra::test::TLocaleScope Locale{"en_US"};
 };
@@ -82,6 +83,10 @@ TEST_F(NimbrelTest, ResourceEventAndTaskSurviveARestart)
         std::unique_ptr<TFrmNimbrel> window = Start();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->windowTitle(), "Nimbrel");
+        auto* printer = dynamic_cast<TKaPrinter*>(window->KaControlLink1->Printer());
+        ASSERT_NE(printer, nullptr);
+        EXPECT_EQ(printer->DayStart(), h_08);
+        EXPECT_EQ(printer->DayEnd(), h_05);
         EXPECT_EQ(window->KaDBISAMDataStore1->Resources()->Count(), 0);
         AddResource(*window, QStringLiteral("Dr. Jones"));
         ASSERT_NE(window->KaDBISAMDataStore1->Resource(), nullptr);

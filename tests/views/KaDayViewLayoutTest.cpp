@@ -134,6 +134,8 @@ TEST(KaDayViewLayout, VisibleLinesFollowTheRoomOrTheRequestedRange)
     EXPECT_EQ(VisibleLineCount({5000, 40, 1.0, 25, 48, 14, 36}), 24);
     // A range larger than the room is not forced in.
     EXPECT_EQ(VisibleLineCount({500, 40, 1.0, 25, 48, 0, 40}), 20);
+    // A printed page: heights come scaled, and the header is not scaled twice.
+    EXPECT_EQ(VisibleLineCount({5000, 400, 10.0, 250, 48, 0, -1}), 20);
 }
 
 struct HourCase {
