@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -42,10 +43,19 @@ protected:
     void SetUp() override
     {
         QStandardPaths::setTestModeEnabled(true);
+        // Settings of this test alone: ctest runs tests in parallel processes.
+        SavedName = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(
+            QStringLiteral("NimbrelTest-%1-%2").arg(QCoreApplication::applicationPid()).arg(Counter + 1));
         Folder = kamitra::test::PrivateDir() + QStringLiteral("/nimbrel-%1").arg(++Counter);
         TNimbrelSettings::SetLastResourceID(0);
     }
-    void TearDown() override { QStandardPaths::setTestModeEnabled(false); }
+    void TearDown() override
+    {
+        QSettings().clear();
+        QCoreApplication::setApplicationName(SavedName);
+        QStandardPaths::setTestModeEnabled(false);
+    }
 
     std::unique_ptr<TFrmNimbrel> Start()
     {
@@ -68,6 +78,7 @@ protected:
     }
 
     static inline int Counter = 0;
+    QString SavedName;
     QString Folder;
     TFixedClock Clock{EncodeDate(2026, 12, 15) + EncodeTime(9, 0, 0, 0)};
     TScriptedDialogService Dialogs;
