@@ -429,6 +429,15 @@ bool TKaLinkableControl::CheckResource()
     return KaServices().SelectResource(this);
 }
 
+void TKaLinkableControl::Guarded(const std::function<void()>& Action)
+{
+    try {
+        Action();
+    } catch (const Exception& e) {
+        KaServices().Dialogs().Error(e.Message(), {}, this);
+    }
+}
+
 // ---- TKaControlLink
 
 TKaControlLink::TKaControlLink(TComponent* AOwner)

@@ -195,6 +195,9 @@ public:
     // True when the store has a current resource; otherwise offers to add
     // one (no resources yet) or to pick one, and tells whether that worked.
     bool CheckResource();
+    // Runs an action of the user: a library error (a post that failed) is
+    // shown in a box, never thrown into the event loop.
+    void Guarded(const std::function<void()>& Action);
 
     TNotifyEvent AfterEnter;
     TNotifyEvent AfterExit;

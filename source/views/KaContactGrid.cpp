@@ -733,12 +733,3 @@ void TKaContactGrid::ShowBuiltInMenu(QPoint Global)
     }
     FBuiltInMenu->popup(Global);
 }
-
-void TKaContactGrid::Guarded(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& e) {
-        KaServices().Dialogs().Error(e.Message(), {}, this);
-    }
-}

@@ -181,9 +181,6 @@ private:
     void SetActiveContact(TKaContact* Contact, int Index);
     void ShowBuiltInMenu(QPoint Global);
     void ScrollBarAction(int Action);
-    // Runs an action of the user; a library error is shown, not thrown
-    // into the event loop.
-    void Guarded(const std::function<void()>& Action);
 
     bool FAllowInPlaceEditing = true;
     int FBarWidth = 3;

@@ -378,8 +378,6 @@ private:
     bool ActiveCellTime(TDateTime& Result) const;
     QRect ActiveCellRect() const;
     TDateTime Today() const;
-    // Runs a user action, showing a failure (a post that failed) in a box.
-    void Guarded(const std::function<void()>& Action);
     // The stages before drawing (KaDayViewPaint.cpp).
     TKaDvSettings LayoutSettings() const;
     TKaDvContent Collect(TDateTime Day, bool PrintMode);

@@ -80,15 +80,6 @@ void TKaDayView::SetClock(const TClock* AClock) { FClock = AClock ? AClock : &Sy
 
 TDateTime TKaDayView::Today() const { return DateOf(FClock->Now()); }
 
-void TKaDayView::Guarded(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& e) {
-        KaServices().Dialogs().Error(e.Message(), {}, this);
-    }
-}
-
 // ---- Lifecycle and the control link
 
 void TKaDayView::Loaded()

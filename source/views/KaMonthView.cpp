@@ -71,15 +71,6 @@ TDateTime TKaMonthView::Today() const
     return std::floor(DataStore() ? DataStore()->Clock().Now() : SystemClock().Now());
 }
 
-void TKaMonthView::Guarded(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& e) {
-        KaServices().Dialogs().Error(e.Message(), {}, this);
-    }
-}
-
 void TKaMonthView::Loaded()
 {
     TKaLinkableControl::Loaded();

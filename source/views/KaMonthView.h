@@ -142,7 +142,6 @@ private:
     bool HandleKey(int Key, Qt::KeyboardModifiers Modifiers);
     void Click(QPoint Point, const TKaOnEventClick& Report);
     TDateTime Today() const;
-    void Guarded(const std::function<void()>& Action);
 
     bool FKBNavigation = true;
     TColor FColor = clWindow;

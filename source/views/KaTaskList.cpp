@@ -212,15 +212,6 @@ void TKaTaskList::SyncActiveTask()
         FActiveTask = nullptr;
 }
 
-void TKaTaskList::Guarded(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& e) {
-        KaServices().Dialogs().Error(e.Message(), {}, this);
-    }
-}
-
 void TKaTaskList::StopEditTimer() { FEditTimer->stop(); }
 
 bool TKaTaskList::EditTimerActive() const { return FEditTimer->isActive(); }

@@ -231,7 +231,6 @@ private:
     void Scroll(int Action);
     void ShowBuiltInMenu(QPoint Global);
     void PostAndRepaint();
-    void Guarded(const std::function<void()>& Action);
     void StopEditTimer();
     QRect ClientArea() const;
 

@@ -117,15 +117,6 @@ TKaWeekView::~TKaWeekView() = default;
 
 TDateTime TKaWeekView::Today() const { return DataStore() ? DataStore()->Clock().Now() : SystemClock().Now(); }
 
-void TKaWeekView::Guarded(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& e) {
-        KaServices().Dialogs().Error(e.Message(), {}, this);
-    }
-}
-
 void TKaWeekView::Loaded()
 {
     TKaLinkableControl::Loaded();

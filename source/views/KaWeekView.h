@@ -207,8 +207,6 @@ private:
     // freed what the last rendering showed).
     bool Alive(const TKaEvent* Event) const;
     TDateTime Today() const;
-    // Runs an action, showing a failure as an error box.
-    void Guarded(const std::function<void()>& Action);
 
     TKaDayType FWeekStartsOn = dtMonday;
     TColor FColor = clWindow;
