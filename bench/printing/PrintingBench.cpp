@@ -5,6 +5,8 @@
 #include "KaPrtFmt.h"
 #include "Services.h"
 
+#include "BenchStore.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,24 +17,6 @@
 #include <random>
 
 namespace {
-
-// A store that keeps everything in memory and never writes.
-class TBenchStore : public TKaCustomDataStore {
-public:
-    TBenchStore() { SetConnected(true); }
-    int GetNextID(const QString&) override { return ++FNextID; }
-    void LoadEvents() override {}
-    void LoadContacts() override {}
-    void LoadTasks() override {}
-    void SetResourceByName(const QString&) override {}
-    void PostEvents() override {}
-    void PostContacts() override {}
-    void PostTasks() override {}
-    void PostResources() override {}
-
-private:
-    int FNextID = 0;
-};
 
 void BM_PrintYearOfDayPages(benchmark::State& state)
 {

@@ -9,6 +9,8 @@
 #include "KaContactGrid.h"
 #include "KaMisc.h"
 
+#include "BenchStore.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QFontMetrics>
@@ -20,26 +22,9 @@
 
 namespace {
 
-class TContactBenchStore : public TKaCustomDataStore {
-public:
-    TContactBenchStore() { SetConnected(true); }
-    int GetNextID(const QString&) override { return ++FNextID; }
-    void LoadEvents() override {}
-    void LoadContacts() override {}
-    void LoadTasks() override {}
-    void SetResourceByName(const QString&) override {}
-    void PostEvents() override {}
-    void PostContacts() override {}
-    void PostTasks() override {}
-    void PostResources() override {}
-
-private:
-    int FNextID = 0;
-};
-
 constexpr int ContactCount = 10000;
 
-void FillContacts(TContactBenchStore& Store)
+void FillContacts(TBenchStore& Store)
 {
     TKaResource* resource = Store.Resources()->AddResource(1);
     resource->SetDescription(QStringLiteral("Directory"));
@@ -116,7 +101,7 @@ void DrawRawFrame(QPainter& P, const TKaContactGridLayout& Layout, TKaContacts& 
 
 void BM_ContactPageBesideRawQt(benchmark::State& State)
 {
-    TContactBenchStore store;
+    TBenchStore store;
     FillContacts(store);
     TKaContactGrid grid;
     grid.resize(1280, 816);
@@ -170,7 +155,7 @@ BENCHMARK(BM_ContactPageBesideRawQt)->Unit(benchmark::kMillisecond);
 // Each letter in turn through the grid (binary search on the sorted list).
 void BM_ContactGridJumpToLetter(benchmark::State& State)
 {
-    TContactBenchStore store;
+    TBenchStore store;
     FillContacts(store);
     TKaContactGrid grid;
     grid.SetDataStore(&store);
@@ -189,7 +174,7 @@ BENCHMARK(BM_ContactGridJumpToLetter)->Unit(benchmark::kMicrosecond);
 // The same 26 searches walking the list from its start, for comparison.
 void BM_ContactListWalkToLetter(benchmark::State& State)
 {
-    TContactBenchStore store;
+    TBenchStore store;
     FillContacts(store);
     TKaContacts* contacts = store.Resource()->Contacts();
     int found = 0;

@@ -4,6 +4,8 @@
 
 #include "KaDayView.h"
 
+#include "BenchStore.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,24 +14,6 @@
 #include <random>
 
 namespace {
-
-// A store that keeps everything in memory and never writes.
-class TBenchStore : public TKaCustomDataStore {
-public:
-    TBenchStore() { SetConnected(true); }
-    int GetNextID(const QString&) override { return ++FNextID; }
-    void LoadEvents() override {}
-    void LoadContacts() override {}
-    void LoadTasks() override {}
-    void SetResourceByName(const QString&) override {}
-    void PostEvents() override {}
-    void PostContacts() override {}
-    void PostTasks() override {}
-    void PostResources() override {}
-
-private:
-    int FNextID = 0;
-};
 
 void BM_RenderBusyDay(benchmark::State& state)
 {

@@ -4,6 +4,8 @@
 
 #include "KaTaskList.h"
 
+#include "BenchStore.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -12,28 +14,10 @@
 
 namespace {
 
-// A store that keeps everything in memory and never writes.
-class TTaskBenchStore : public TKaCustomDataStore {
-public:
-    TTaskBenchStore() { SetConnected(true); }
-    int GetNextID(const QString&) override { return ++FNextID; }
-    void LoadEvents() override {}
-    void LoadContacts() override {}
-    void LoadTasks() override {}
-    void SetResourceByName(const QString&) override {}
-    void PostEvents() override {}
-    void PostContacts() override {}
-    void PostTasks() override {}
-    void PostResources() override {}
-
-private:
-    int FNextID = 0;
-};
-
 void BM_RenderLongTaskList(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    TTaskBenchStore store;
+    TBenchStore store;
     TKaResource* resource = store.Resources()->AddResource(1);
     resource->SetDescription(QStringLiteral("Busy"));
     store.SetResource(resource);

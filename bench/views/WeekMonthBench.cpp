@@ -9,6 +9,8 @@
 #include "KaMonthView.h"
 #include "KaWeekView.h"
 
+#include "BenchStore.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -18,23 +20,6 @@
 #include <random>
 
 namespace {
-
-class TBenchStore : public TKaCustomDataStore {
-public:
-    TBenchStore() { SetConnected(true); }
-    int GetNextID(const QString&) override { return ++FNextID; }
-    void LoadEvents() override {}
-    void LoadContacts() override {}
-    void LoadTasks() override {}
-    void SetResourceByName(const QString&) override {}
-    void PostEvents() override {}
-    void PostContacts() override {}
-    void PostTasks() override {}
-    void PostResources() override {}
-
-private:
-    int FNextID = 0;
-};
 
 constexpr int KaWidth = 1920, KaHeight = 1080;
 const TDateTime Shown = EncodeDate(2024, 6, 12);
