@@ -1,5 +1,7 @@
 #include "DataSet.h"
 
+#include "SqliteRows.h"
+
 #include <QAtomicInteger>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -393,6 +395,8 @@ void TQuery::Open()
             statement.replace(star, 1, FDatabase->Dialect().RowIdentity() + QStringLiteral(", *"));
         }
     }
+    if (FetchDirect(statement, liveTable))
+        return;
     QSqlQuery& q = Prepared(statement);
     if (!q.exec()) {
         const QSqlError error = q.lastError();
@@ -420,6 +424,25 @@ void TQuery::Open()
     FLiveTable = liveTable;
     FCursor = 0;
     FState = TDataSetState::dsBrowse;
+}
+
+bool TQuery::FetchDirect(const QString& Statement, const QString& LiveTable)
+{
+    std::vector<QVariant> params;
+    params.reserve(FParamSlots.size());
+    for (size_t slot : FParamSlots)
+        params.push_back(FParams[slot].second);
+    TSqliteRows result;
+    if (!FetchSqliteRows(QSqlDatabase::database(FDatabase->ConnectionName(), false), Statement, params,
+                         FDatabase->Context(FSQL), result))
+        return false;
+    FColumns = std::move(result.Columns);
+    FRows = std::move(result.Rows);
+    FRowIdColumn = LiveTable.isEmpty() ? -1 : 0;
+    FLiveTable = LiveTable;
+    FCursor = 0;
+    FState = TDataSetState::dsBrowse;
+    return true;
 }
 
 void TQuery::Close()

@@ -293,6 +293,8 @@ private:
     // stay, with the parameters bound; raises with context.
     QSqlQuery& Prepared(const QString& Statement);
     void ReleasePrepared();
+    // Reads the result straight from SQLite's handle; false on other engines.
+    bool FetchDirect(const QString& Statement, const QString& LiveTable);
 
     TDatabase* FDatabase;
     std::unique_ptr<QSqlQuery> FPrepared;

@@ -338,3 +338,46 @@ TEST(SessionTest, AddedStandardAliasPersistsInTheSettingsFile)
 }
 
 }  // namespace
+
+// Results are read straight from SQLite's handle; they must match what Qt's
+// own query returns, value for value, and bound text stays text.
+TEST_F(FolderTest, DirectReadMatchesQtsQuery)
+{
+    OpenWithEvents();
+    Insert(1, 45000.25, QString::fromUtf8("caf\xc3\xa9 \xf0\x9f\x93\x85 'quoted'"));
+    Insert(2, 45001, QString());
+    Insert(3, 45002, "x' OR '1'='1");
+    TQuery q(&Db);
+    q.SetSQL(
+        "SELECT RecordID, StartTime, Description, NULL AS NoValue, X'00FF' AS Bytes FROM Events "
+        "WHERE Description <> :Text OR Description IS NULL ORDER BY RecordID");
+    q.SetParamString("Text", "x' OR '1'='1");
+    q.Open();
+    QSqlQuery qt(QSqlDatabase::database(Db.ConnectionName()));
+    ASSERT_TRUE(
+        qt.exec("SELECT RecordID, StartTime, Description, NULL AS NoValue, X'00FF' AS Bytes FROM Events "
+                "WHERE Description <> 'x'' OR ''1''=''1' OR Description IS NULL ORDER BY RecordID"));
+    int rows = 0;
+    for (; qt.next(); q.Next(), ++rows) {
+        ASSERT_FALSE(q.Eof());
+        for (int i = 0; i < 5; ++i) {
+            const QVariant mine = q.FieldValue(i);
+            const QVariant theirs = qt.value(i);
+            EXPECT_EQ(mine.isNull(), theirs.isNull()) << rows << ":" << i;
+            if (!theirs.isNull()) {
+                EXPECT_EQ(mine.typeId(), theirs.typeId()) << rows << ":" << i;
+                EXPECT_EQ(mine, theirs) << rows << ":" << i;
+            }
+        }
+    }
+    EXPECT_EQ(rows, 2);
+    EXPECT_TRUE(q.Eof());
+
+    TQuery bad(&Db);
+    bad.SetSQL("SELECT * FROM NoSuchTable");
+    EXPECT_THROW(bad.Open(), EDatabaseError);
+    // Nothing is left running: a transaction still commits.
+    Db.StartTransaction();
+    Insert(4, 45003, "after");
+    EXPECT_NO_THROW(Db.Commit());
+}
