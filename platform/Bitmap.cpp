@@ -1,5 +1,7 @@
 #include "Bitmap.h"
 
+#include <QImageReader>
+
 #include "Canvas.h"
 
 #include <QPainter>
@@ -57,9 +59,15 @@ void TBitmap::SetSize(int width, int height)
     Adopt(std::move(resized));
 }
 
-bool TBitmap::LoadFromFile(const QString& fileName)
+bool TBitmap::LoadFromFile(const QString& fileName, const char* format)
 {
-    QImage loaded(fileName);
+    // Trust the given format or the suffix first: guessing from the content
+    // loads every image plugin the system has, which costs a start-up.
+    QImageReader named(fileName, format);
+    named.setAutoDetectImageFormat(false);
+    QImage loaded = named.read();
+    if (loaded.isNull())
+        loaded = QImage(fileName);
     if (loaded.isNull())
         return false;
     Adopt(std::move(loaded));

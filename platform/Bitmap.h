@@ -31,7 +31,7 @@ public:
     bool Empty() const { return FImage.isNull(); }
 
     // Accepts Qt resource paths (":/icons/x.png") as well as files.
-    bool LoadFromFile(const QString& fileName);
+    bool LoadFromFile(const QString& fileName, const char* format = nullptr);
     // A Qt resource by name, with or without the leading ":/".
     bool LoadFromResourceName(const QString& name);
     bool SaveToFile(const QString& fileName) const;

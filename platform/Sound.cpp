@@ -1,12 +1,11 @@
 #include "Sound.h"
 
+#include "SoundPlayer.h"
+
 #include <QApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QSoundEffect>
-#include <QTimer>
-#include <QUrl>
+#include <QLibrary>
 #include <QtEndian>
 
 namespace {
@@ -56,21 +55,40 @@ int WaveDurationMs(const QString& FileName)
 }
 
 struct TQtSoundService::TPlayer {
-    QSoundEffect Effect;
+    std::unique_ptr<TSoundPlayer> Player;
+    bool Tried = false;
 };
 
-TQtSoundService::TQtSoundService() = default;
+TQtSoundService::TQtSoundService() : FPlayer(std::make_unique<TPlayer>()) {}
 TQtSoundService::~TQtSoundService() = default;
+
+TSoundPlayer* TQtSoundService::Player()
+{
+    if (!FPlayer->Tried) {
+        FPlayer->Tried = true;
+        // The build's own module first, then one installed beside the program.
+        const QStringList candidates{
+            QStringLiteral(KAMITRA_SOUND_MODULE),
+            QCoreApplication::applicationDirPath() + QStringLiteral("/kamitra_sound"),
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/kamitra/kamitra_sound")};
+        for (const QString& candidate : candidates) {
+            QLibrary module(candidate);
+            if (auto create = reinterpret_cast<TCreateSoundPlayer>(module.resolve(kCreateSoundPlayerSymbol))) {
+                // The module stays loaded for the program's lifetime.
+                FPlayer->Player.reset(create());
+                break;
+            }
+        }
+    }
+    return FPlayer->Player.get();
+}
 
 bool TQtSoundService::PlayAsync(const QString& FileName)
 {
     if (!IsPlayableFile(FileName))
         return false;
-    if (!FPlayer)
-        FPlayer = std::make_unique<TPlayer>();
-    FPlayer->Effect.stop();
-    FPlayer->Effect.setSource(QUrl::fromLocalFile(QFileInfo(FileName).absoluteFilePath()));
-    FPlayer->Effect.play();
+    if (TSoundPlayer* player = Player())
+        player->PlayAsync(QFileInfo(FileName).absoluteFilePath());
     return true;
 }
 
@@ -79,24 +97,9 @@ bool TQtSoundService::PlaySync(const QString& FileName)
     if (!IsPlayableFile(FileName))
         return false;
     const int length = WaveDurationMs(FileName);
-    QSoundEffect effect;
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&effect, &QSoundEffect::playingChanged, &loop, [&] {
-        if (!effect.isPlaying())
-            loop.quit();
-    });
-    QObject::connect(&effect, &QSoundEffect::statusChanged, &loop, [&] {
-        if (effect.status() == QSoundEffect::Error)
-            loop.quit();
-    });
-    effect.setSource(QUrl::fromLocalFile(QFileInfo(FileName).absoluteFilePath()));
-    effect.play();
-    limit.start((length >= 0 ? length : kUnknownLengthMs) + kSyncSlackMs);
-    if (effect.status() != QSoundEffect::Error)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (TSoundPlayer* player = Player())
+        player->PlaySync(QFileInfo(FileName).absoluteFilePath(),
+                         (length >= 0 ? length : kUnknownLengthMs) + kSyncSlackMs);
     return true;
 }
 

@@ -21,6 +21,10 @@ public:
     virtual void Beep() = 0;
 };
 
+class TSoundPlayer;
+
+// Plays through the sound module, loaded on the first sound; without the
+// module the program stays silent.
 class TQtSoundService : public TSoundService {
 public:
     TQtSoundService();
@@ -28,6 +32,9 @@ public:
     bool PlayAsync(const QString& FileName) override;
     bool PlaySync(const QString& FileName) override;
     void Beep() override;
+
+    // The module's player, loaded on the first call; null without the module.
+    TSoundPlayer* Player();
 
 private:
     struct TPlayer;
@@ -58,6 +65,6 @@ private:
 // file is not a readable wave file.
 int WaveDurationMs(const QString& FileName);
 
-// The service in use: Qt Multimedia unless a TScopedService<TSoundService>
+// The service in use: the sound module unless a TScopedService<TSoundService>
 // replaces it.
 TSoundService& Sound();

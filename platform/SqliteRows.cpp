@@ -32,11 +32,9 @@ int Bind(sqlite3_stmt* Stmt, int Index, const QVariant& Value)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Long:
-    case QMetaType::ULong:
-        return sqlite3_bind_int64(Stmt, Index, Value.toLongLong());
+    case QMetaType::ULong: return sqlite3_bind_int64(Stmt, Index, Value.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(Stmt, Index, Value.toDouble());
+    case QMetaType::Float: return sqlite3_bind_double(Stmt, Index, Value.toDouble());
     case QMetaType::QByteArray: {
         const QByteArray bytes = Value.toByteArray();
         return sqlite3_bind_blob64(Stmt, Index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
@@ -53,10 +51,8 @@ int Bind(sqlite3_stmt* Stmt, int Index, const QVariant& Value)
 QVariant Column(sqlite3_stmt* Stmt, int Index)
 {
     switch (sqlite3_column_type(Stmt, Index)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qint64>(sqlite3_column_int64(Stmt, Index)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(Stmt, Index));
+    case SQLITE_INTEGER: return QVariant(static_cast<qint64>(sqlite3_column_int64(Stmt, Index)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(Stmt, Index));
     case SQLITE_TEXT: {
         const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(Stmt, Index));
         const int bytes = sqlite3_column_bytes16(Stmt, Index);
@@ -66,8 +62,7 @@ QVariant Column(sqlite3_stmt* Stmt, int Index)
         const auto* data = static_cast<const char*>(sqlite3_column_blob(Stmt, Index));
         return QVariant(QByteArray(data, sqlite3_column_bytes(Stmt, Index)));
     }
-    default:
-        return QVariant();
+    default: return QVariant();
     }
 }
 
@@ -84,8 +79,8 @@ bool FetchSqliteRows(const QSqlDatabase& Db, const QString& Statement, const std
     if (!db)
         return false;
     TStatement stmt;
-    if (sqlite3_prepare16_v2(db, Statement.utf16(), static_cast<int>(Statement.size() * sizeof(char16_t)),
-                             &stmt.Handle, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare16_v2(db, Statement.utf16(), static_cast<int>(Statement.size() * sizeof(char16_t)), &stmt.Handle,
+                             nullptr) != SQLITE_OK)
         Fail(Context, db);
     for (size_t i = 0; i < Params.size(); ++i)
         if (Bind(stmt.Handle, static_cast<int>(i) + 1, Params[i]) != SQLITE_OK)

@@ -241,7 +241,7 @@ std::unique_ptr<TBitmap> LoadBaseBitmap(const QString& Name)
     if (Name.isEmpty() || !QFile::exists(path))
         return nullptr;
     auto bitmap = std::make_unique<TBitmap>();
-    if (!bitmap->LoadFromFile(path))
+    if (!bitmap->LoadFromFile(path, "XPM"))
         return nullptr;
     return bitmap;
 }

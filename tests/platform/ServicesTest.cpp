@@ -99,6 +99,7 @@ TEST(SoundServiceTest, RealPlayerNeverBlocksOrFailsWithoutAudio)
 {
     // CI has no audio device: both calls must come back, and missing files are refused.
     TQtSoundService player;
+    EXPECT_NE(player.Player(), nullptr) << "the sound module did not load";
     const QString wave = WriteWave("short.wav", 50);
     EXPECT_TRUE(player.PlayAsync(wave));
     EXPECT_TRUE(player.PlaySync(wave));
