@@ -1,4 +1,5 @@
 // Nimbrel: the planner window over a folder of tables.
+#include "FontWarmUp.h"
 #include "KaPrtFmt.h"
 #include "NimbrelU1.h"
 
@@ -21,6 +22,7 @@ protected:
 
 int main(int argc, char* argv[])
 {
+    TFontWarmUp fonts;
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kamitra"));
     QApplication::setApplicationName(QStringLiteral("Nimbrel"));
@@ -34,6 +36,7 @@ int main(int argc, char* argv[])
     TQuitAfterPaint quitAfterPaint;
     if (qEnvironmentVariableIsSet("NIMBREL_QUIT_AFTER_FIRST_PAINT"))
         form->installEventFilter(&quitAfterPaint);
+    fonts.Wait();
     form->show();
     return QApplication::exec();
 }
