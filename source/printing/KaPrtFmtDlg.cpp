@@ -1,7 +1,10 @@
 #include "KaPrtFmtDlg.h"
 
+#include "KaEdFmtLst.h"
 #include "KaException.h"
 #include "KaPrtFmtCBox.h"
+
+#include <QApplication>
 
 TKaPrintFormatEditDialog::TKaPrintFormatEditDialog(TComponent* AOwner) : TKaBaseDialog(AOwner)
 {
@@ -15,5 +18,11 @@ bool TKaPrintFormatEditDialog::Execute()
 {
     if (!ControlLink())
         throw EKaPrintFormatEditorError(QStringLiteral("Component must be linked to a TKaControlLink"));
-    return false;  // the designer window follows
+    TfrmPrnFormat form(QApplication::activeWindow());
+    ApplyPlacement(&form);
+    form.setWindowState(FWindowState);
+    form.SetControlLink(ControlLink());
+    if (OnFormShow)
+        OnFormShow(&form);
+    return form.exec() == QDialog::Accepted;
 }

@@ -87,7 +87,8 @@ TKaPrinter* TKaPrintPreview::Printer() const
 bool TKaPrintPreview::CanRender() const
 {
     const TKaPrinter* printer = Printer();
-    return printer && printer->PrintFormats()->Count() > 0 && printer->ActiveFormat() >= 0;
+    return printer && printer->PrintFormats()->Count() > 0 && printer->ActiveFormat() >= 0 &&
+           printer->ActiveFormat() < printer->PrintFormats()->Count();
 }
 
 void TKaPrintPreview::Notification(TComponent* AComponent, TOperation Operation)
@@ -407,8 +408,16 @@ void TKaPrintPreview::Paint()
 bool TKaPrintPreview::event(QEvent* Event)
 {
     if (TPostedMessage::Is(Event, CM_KAPRINTFORMATSCHANGED)) {
-        if (Printer())
-            Refresh();
+        if (Printer()) {
+            // A posted message has no caller to take an error: the paint
+            // shows it instead.
+            try {
+                Refresh();
+            } catch (const std::exception&) {
+                FPageBitmap = QImage();
+                update();
+            }
+        }
         return true;
     }
     return TKaCustomControl::event(Event);
