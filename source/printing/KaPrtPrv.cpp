@@ -185,11 +185,10 @@ void TKaPrintPreview::PriorPage()
 
 void TKaPrintPreview::NextPage()
 {
-    ScanPages(FCurPage);
-    if (FCurPage < static_cast<int>(FPages.size()) && FPages[static_cast<size_t>(FCurPage)].LastPage)
+    // Refused on a page whose record is marked last, and with no pages at
+    // all (as IsLastPage says).
+    if (IsLastPage())
         return;
-    if (FCurPage >= static_cast<int>(FPages.size()) && !FPages.empty())
-        return;  // beyond the last page already
     SetCurPage(FCurPage + 1);
 }
 
