@@ -1,6 +1,7 @@
 #include "KaPrtFmtDlg.h"
 
 #include "KaEdFmtLst.h"
+#include "KaBaseDS.h"
 #include "KaException.h"
 #include "KaPrtFmtCBox.h"
 
@@ -16,6 +17,8 @@ TKaPrintFormatEditDialog::TKaPrintFormatEditDialog(TComponent* AOwner) : TKaBase
 
 bool TKaPrintFormatEditDialog::Execute()
 {
+    if (!ControlLink())  // a link made by the owner after the dialog
+        SetControlLink(FindControlLink(Owner()));
     if (!ControlLink())
         throw EKaPrintFormatEditorError(QStringLiteral("Component must be linked to a TKaControlLink"));
     TfrmPrnFormat form(QApplication::activeWindow());
@@ -25,4 +28,12 @@ bool TKaPrintFormatEditDialog::Execute()
     if (OnFormShow)
         OnFormShow(&form);
     return form.exec() == QDialog::Accepted;
+}
+
+void TKaPrintFormatEditDialog::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TKaBaseDialog::Notification(AComponent, Operation);
+    if (Operation == TOperation::opInsert && !ControlLink() && AComponent != this)
+        if (auto* link = dynamic_cast<TKaControlLink*>(AComponent))
+            SetControlLink(link);
 }

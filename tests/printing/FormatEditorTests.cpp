@@ -227,6 +227,22 @@ TEST_F(DesignerFixture, FindControlLinkSearchesOwnedComponentsDepthFirst)
     EXPECT_EQ(owned.ControlLink(), inner);
     delete inner;  // the combo drops the link
     EXPECT_EQ(owned.ControlLink(), nullptr);
+    // A link added to the owner later is adopted by the combo box and the
+    // designer's dialog component.
+    TKaPrintFormatEditDialog designer(&owner);
+    EXPECT_EQ(designer.ControlLink(), nullptr);
+    auto* later = new TKaControlLink(nullptr);
+    owner.InsertComponent(later);
+    EXPECT_EQ(owned.ControlLink(), later);
+    EXPECT_EQ(designer.ControlLink(), later);
+    delete later;
+    EXPECT_EQ(designer.ControlLink(), nullptr);
+    EXPECT_EQ(owned.ControlLink(), nullptr);
+    // One made with the owner is known once it is constructed.
+    auto* made = new TKaControlLink(&owner);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(owned.ControlLink(), made);
+    delete made;
 }
 
 TEST_F(DesignerFixture, BuildsFormatsAndElementsWithClicksAndSavesAFileThatLoadsBackEqual)
