@@ -266,10 +266,18 @@ TEST_F(PreviewFixture, ATaskListWalksForwardAndBackAcrossPagesOfItsOwn)
     EXPECT_GT(records[1].TaskIndex, 0);
     for (size_t i = 2; i < records.size() - 1; ++i)
         EXPECT_GT(records[i].TaskIndex, records[i - 1].TaskIndex) << i;
-    // Back again, page by page: every page renders as it did going forward.
+    // Pages differ: each shows its own tasks.
+    EXPECT_FALSE(forward[0] == forward[1]);
+    EXPECT_FALSE(forward[1] == forward[2]);
+    // Back again, page by page: every page renders from its record as it did
+    // going forward, and its list stops where the next page's record starts.
+    const TKaLinkableControl* list = printer->HiddenRenderer(itTasks);
+    ASSERT_NE(list, nullptr);
     for (int page = preview.CurPage(); page >= 0; --page) {
         EXPECT_EQ(preview.CurPage(), page);
         EXPECT_TRUE(preview.PageBitmap() == forward[static_cast<size_t>(page)]) << "page " << page;
+        if (static_cast<size_t>(page) + 1 < records.size() && page + 1 < static_cast<int>(records.size()) - 1)
+            EXPECT_EQ(list->LastPrintLine(), records[static_cast<size_t>(page) + 1].TaskIndex) << "page " << page;
         preview.PriorPage();
     }
     EXPECT_TRUE(preview.IsFirstPage());
