@@ -272,6 +272,8 @@ public:
     void RenderPageStep(TCanvas* Canvas, QRect PageRect, bool& LastPage, int& TaskIndex, int& ContactIndex,
                         TDateTime EndDate, TDateTime& Date, int PageNum);
     TDateTime NextPageDate(TDateTime Date) const;
+    // Whether the last RenderPageStep drew a date view.
+    bool LastStepDrewDates() const { return FDateViewDrawn; }
     // The rectangle an element takes on PageRect at DpiX pixels per inch.
     static QRect ElementRect(const TKaPrintFormatElementItem& Element, QRect PageRect, int DpiX);
     // Page after margins, Width and Height from Page, DpiX the resolution.

@@ -229,6 +229,17 @@ QSize TKaPrintPreview::PrinterPageSize() const
     return {FPreviewPrinter->width(), FPreviewPrinter->height()};
 }
 
+namespace {
+
+// Whether Date lies past End, by day, in the direction the format steps.
+bool PastEnd(const TKaPrinter& Printer, TDateTime Date, TDateTime End)
+{
+    const double d = std::floor(Date), e = std::floor(End);
+    return Printer.NextPageDate(End) < End ? d < e : d > e;
+}
+
+}  // namespace
+
 void TKaPrintPreview::ScanPages(int Page)
 {
     if (Page < static_cast<int>(FPages.size()) || !CanRender())
@@ -245,6 +256,12 @@ void TKaPrintPreview::ScanPages(int Page)
         bool last = false;
         printer->RenderPageStep(&canvas, FPageBitmap.rect(), last, next.TaskIndex, next.ContactIndex, FEndDate,
                                 next.Date, static_cast<int>(FPages.size()));
+        if (last && printer->LastStepDrewDates() && PastEnd(*printer, next.Date, FEndDate)) {
+            // Printing stops before a date past the end: the page just
+            // rendered is the last one, not a page of its own after it.
+            FPages.back().LastPage = true;
+            break;
+        }
         next.LastPage = last;
         FPages.push_back(next);
     }

@@ -61,11 +61,13 @@ int ClampScrollOffset(int Offset, const TKaPreviewScrollBar& Bar);
 
 // The copy of the page bitmap onto the control: source rectangle in the
 // bitmap, target on the control, and Shown, the right and bottom edges of
-// the page as shown (where the outline closes it). Fit to control follows
-// Part 7.2's table; the other settings copy the visible part of the zoomed
-// page, scrolled by Scroll, into the client inside a 3-pixel frame, at
-// exactly the zoom (1:1 for actual size), cut where the page ends. Rectangles are given by their edges (right and
-// bottom exclusive), as QRect(left, top, right - left, bottom - top).
+// the page as shown (where the outline closes it). Fit to control keeps
+// the printer page's proportions within the client; the other settings
+// copy the visible part of the zoomed page, scrolled by Scroll, into the
+// client inside a 3-pixel frame, at exactly the zoom (1:1 for actual
+// size), cut where the page ends. Rectangles are given by their edges
+// (right and bottom exclusive), as QRect(left, top, right - left,
+// bottom - top).
 struct TKaPreviewScaling {
     QRect Source;
     QRect Target;

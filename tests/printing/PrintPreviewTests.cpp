@@ -231,6 +231,29 @@ TEST_F(PreviewFixture, AWeekOfDayPagesShowsSevenPages)
     EXPECT_EQ(preview.CurPage(), 6);
 }
 
+// The preview shows the pages that printing the same range gives, also when
+// the end date falls inside a format's step.
+TEST_F(PreviewFixture, AWeekFormatShowsThePagesThatPrint)
+{
+    AddFormat(QStringLiteral("Week"), itWeekView, 1, duWeek);
+    for (const int lastDay : {6, 7, 13, 14}) {
+        QImage page(400, 500, QImage::Format_RGB32);
+        TCanvas canvas(&page);
+        int printed = 1;
+        printer->PrintRangeOn(&canvas, page.rect(), [&] { ++printed; }, june1, june1 + lastDay);
+        canvas.Release();
+
+        preview.SetControlLink(nullptr);
+        Show(june1, june1 + lastDay);
+        preview.LastPage();
+        EXPECT_EQ(preview.CurPage() + 1, printed) << "to June " << 1 + lastDay;
+        EXPECT_TRUE(preview.IsLastPage());
+        for (int i = 0; i <= preview.CurPage(); ++i) {
+            EXPECT_LE(preview.PageRecords()[static_cast<size_t>(i)].Date, june1 + lastDay) << i;
+        }
+    }
+}
+
 TEST_F(PreviewFixture, ACaptionOnlyFormatShowsTwoPages)
 {
     TKaPrintFormatItem* f = printer->PrintFormats()->Add();
