@@ -245,8 +245,10 @@ TfrmEditElement::TfrmEditElement(QWidget* Parent) : QDialog(Parent)
     connect(ItemTypeButtons, &QButtonGroup::idClicked, this, [this] { ItemTypeChanged(); });
     connect(MeasurementButtons, &QButtonGroup::idClicked, this, [this] { MeasurementChanged(); });
     connect(edCaptionText, &QLineEdit::textChanged, this, [this](const QString& Text) {
-        if (FElement && !FLoading)
+        if (FElement && !FLoading) {
             FElement->Caption()->SetCaption(Text);
+            FChangedInPlace = true;
+        }
     });
     connect(btnCaptionFont, &QPushButton::clicked, this, [this] {
         if (!FElement)
@@ -254,8 +256,10 @@ TfrmEditElement::TfrmEditElement(QWidget* Parent) : QDialog(Parent)
         TFont font;
         font.Assign(FElement->Caption()->Font());
         const bool chosen = OnChooseFont ? OnChooseFont(this, font) : ChooseFontWithDialog(this, font);
-        if (chosen)
+        if (chosen) {
             FElement->Caption()->SetFont(font);
+            FChangedInPlace = true;
+        }
     });
     connect(btnShape, &QPushButton::clicked, this, [this] {
         if (!FElement)
@@ -264,7 +268,8 @@ TfrmEditElement::TfrmEditElement(QWidget* Parent) : QDialog(Parent)
         shape.SetShape(FElement->Shape());
         if (OnShapeDialogShow)
             OnShapeDialogShow(&shape);
-        shape.exec();
+        if (shape.exec() == QDialog::Accepted)
+            FChangedInPlace = true;
     });
     connect(btnOk, &QPushButton::clicked, this, [this] { OkClicked(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

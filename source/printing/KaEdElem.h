@@ -74,6 +74,10 @@ public:
     // Called with the shape dialog before it shows.
     std::function<void(TfrmEditShape* Form)> OnShapeDialogShow;
 
+    // Whether the caption, its font or the shape were changed: those edit
+    // the element at once and stay when the dialog is cancelled.
+    bool ChangedInPlace() const { return FChangedInPlace; }
+
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -88,4 +92,5 @@ private:
     TKaPrintFormatElementItem* FElement = nullptr;
     bool FLoading = false;
     bool FChecking = false;
+    bool FChangedInPlace = false;
 };

@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace {
 
 const QString Unnamed = QStringLiteral("<Unnamed>");
@@ -125,7 +127,7 @@ TfrmPrnFormat::TfrmPrnFormat(QWidget* Parent) : QDialog(Parent), FFormatFileName
 
     connect(lbFormats, &QListWidget::currentRowChanged, this, [this](int Row) {
         if (Row >= 0)
-            FormatSelected();
+            Guarded([this] { FormatSelected(); });
     });
     connect(lbFormats, &QListWidget::itemDoubleClicked, this, [this] { Guarded([this] { EditFormat(); }); });
     connect(lbElements, &QListWidget::currentRowChanged, this, [this](int Row) {
@@ -156,6 +158,8 @@ void TfrmPrnFormat::Guarded(const std::function<void()>& Action)
         Action();
     } catch (const Exception& E) {
         Dialogs().Error(E.Message(), {}, this);
+    } catch (const std::exception& E) {
+        Dialogs().Error(QString::fromLocal8Bit(E.what()), {}, this);
     }
 }
 
@@ -247,7 +251,9 @@ void TfrmPrnFormat::FormatSelected()
         lbElements->clear();
     }
     TKaPrinter* printer = Printer();
-    const int index = printer->FindFormat(row->text());
+    // The row's own format: two formats may share a name after a rename.
+    const TKaPrintFormatItem* own = RowFormat(row);
+    const int index = own ? own->Index() : printer->FindFormat(row->text());
     if (index >= 0)
         printer->SetActiveFormat(index);
     PrintPreview->SetControlLink(FControlLink);
@@ -378,7 +384,8 @@ void TfrmPrnFormat::DeleteFormat()
     if (!row)
         return;
     TKaPrinter* printer = Printer();
-    const int index = printer->FindFormat(row->text());
+    const TKaPrintFormatItem* own = RowFormat(row);
+    const int index = own ? own->Index() : printer->FindFormat(row->text());
     if (index < 0) {
         Dialogs().Error(tr("Invalid print format: ") + row->text(), {}, this);
         return;
@@ -413,7 +420,13 @@ bool TfrmPrnFormat::RunElementDialog(TKaPrintFormatElementItem* Element)
     dialog.SetElement(Element);
     if (OnElementDialogShow)
         OnElementDialogShow(&dialog);
-    return dialog.exec() == QDialog::Accepted;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (!accepted && dialog.ChangedInPlace()) {
+        // Kept although cancelled: unsaved, and shown in the preview.
+        FModified = true;
+        ConfirmFormat();
+    }
+    return accepted;
 }
 
 void TfrmPrnFormat::NewElement()
@@ -472,9 +485,11 @@ void TfrmPrnFormat::DeleteElement()
     for (int i = elements->Count() - 1; i >= 0; --i)
         if (elements->Items(i)->ElementName() == name)
             elements->Delete(i);
+    // Every element of that name went, so other rows of the name must go
+    // too: the list is built again rather than left pointing at them.
+    FillElementList(format);
     {
         const QSignalBlocker block(lbElements);
-        delete lbElements->takeItem(lbElements->row(row));
         lbElements->setCurrentRow(-1);
     }
     SetElementButtons(false);
@@ -538,7 +553,6 @@ void TfrmPrnFormat::LoadFile()
                              : QFileDialog::getOpenFileName(this, tr("Open filter file"), ProgramDir(), FileFilter);
     if (file.isEmpty())
         return;
-    SetFormatFileName(file);
     {
         const QSignalBlocker block(lbFormats);
         lbFormats->clear();
@@ -547,13 +561,24 @@ void TfrmPrnFormat::LoadFile()
         const QSignalBlocker block(lbElements);
         lbElements->clear();
     }
+    TKaPrintFormat* formats = Printer()->PrintFormats();
+    std::vector<const TKaPrintFormatItem*> before;
+    for (int i = 0; i < formats->Count(); ++i)
+        before.push_back(formats->Items(i));
     try {
         Printer()->LoadFormats(file, false);
     } catch (...) {
-        FillFormatList();  // whatever the printer kept
-        UpdateCaption();
+        // Whatever the printer kept stays listed under the old name; when
+        // the failed read changed it, it counts as unsaved.
+        bool same = static_cast<int>(before.size()) == formats->Count();
+        for (int i = 0; same && i < formats->Count(); ++i)
+            same = before[static_cast<size_t>(i)] == formats->Items(i);
+        FillFormatList();
+        if (!same)
+            FModified = true;
         throw;
     }
+    SetFormatFileName(file);
     FillFormatList();
     SetFormatButtons(false);
     SetElementButtons(false);
@@ -579,8 +604,8 @@ void TfrmPrnFormat::SaveFile()
     }
     if (file.isEmpty())
         return;
-    SetFormatFileName(file);
     Printer()->SaveFormats(file);
+    SetFormatFileName(file);
     FModified = false;
     UpdateCaption();
 }
@@ -620,9 +645,9 @@ void TfrmPrnFormat::done(int Result)
     if (FModified) {
         switch (AskSaveChanges()) {
         case TModalResult::mrYes:
-            SaveFile();
+            Guarded([this] { SaveFile(); });
             if (FModified)
-                return;  // the save was cancelled: stay open
+                return;  // the save was cancelled or failed: stay open
             break;
         case TModalResult::mrNo: break;
         default: return;

@@ -221,7 +221,7 @@ void TfrmEditShape::ApplyToShape()
     TPen pen;
     pen.Assign(FShape->Pen());
     pen.SetWidth(udPenWidth->Position());
-    // Left to the implementer: the colours and styles shown are stored too.
+    // The colours and styles shown are stored too, not only kind and width.
     if (PenColorGrid->Selected() >= 0)
         pen.SetColor(PenColorGrid->SelectedColor());
     if (cbPenStyle->currentIndex() >= 0)

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <cmath>
@@ -148,6 +149,14 @@ void TKaPrintPreview::SetCurPage(int Value)
 {
     if (Value < 0 || Value == FCurPage)
         return;
+    // Never past the last page: a page beyond it has no record to show.
+    if (!IsDestroying() && Value > FCurPage) {
+        ScanPages(Value);
+        if (!FPages.empty() && Value >= static_cast<int>(FPages.size()) && FPages.back().LastPage)
+            Value = static_cast<int>(FPages.size()) - 1;
+        if (Value == FCurPage)
+            return;
+    }
     FCurPage = Value;
     if (IsDestroying())
         return;
@@ -205,7 +214,8 @@ bool TKaPrintPreview::IsFirstPage() const { return FCurPage == 0; }
 
 bool TKaPrintPreview::IsLastPage()
 {
-    ScanPages(FCurPage);
+    // The step from this page decides whether it is the last one.
+    ScanPages(FCurPage + 1);
     if (FPages.empty())
         return true;
     if (FCurPage >= static_cast<int>(FPages.size()))
@@ -357,7 +367,8 @@ void TKaPrintPreview::UpdateScrollBars()
     apply(FVert, bars.Vert);
     FUpdatingBars = false;
     PlaceScrollBars();
-    update();
+    if (!FPainting)
+        update();
 }
 
 void TKaPrintPreview::PlaceScrollBars()
@@ -394,6 +405,8 @@ void TKaPrintPreview::Paint()
     }
     QSize shown;
     if (CanRender()) {
+        // Rendering here must not ask for another paint, or painting never ends.
+        const QScopedValueRollback<bool> painting(FPainting, true);
         try {
             if (FCurPage >= static_cast<int>(FPages.size()) || FPageBitmap.isNull() ||
                 FLastFormat != Printer()->ActiveFormat())
@@ -449,6 +462,8 @@ void TKaPrintPreview::Guarded(const std::function<void()>& Action)
         Action();
     } catch (const Exception& E) {
         KaServices().Dialogs().Error(E.Message(), {}, this);
+    } catch (const std::exception& E) {
+        KaServices().Dialogs().Error(QString::fromLocal8Bit(E.what()), {}, this);
     }
 }
 

@@ -150,5 +150,6 @@ private:
     QAction* FNextItem = nullptr;
     QAction* FLastItem = nullptr;
     int FLastFormat = -1;
+    bool FPainting = false;
     bool FUpdatingBars = false;
 };

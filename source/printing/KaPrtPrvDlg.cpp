@@ -91,7 +91,13 @@ TfrmPrintPreview::TfrmPrintPreview(QWidget* Parent) : QDialog(Parent)
 void TfrmPrintPreview::UpdateActions()
 {
     const bool first = KaPrintPreview1->IsFirstPage();
-    const bool last = KaPrintPreview1->IsLastPage();
+    // Runs from a timer: a page that fails to render shows its error on the
+    // page itself, and counts as the last one here.
+    bool last = true;
+    try {
+        last = KaPrintPreview1->IsLastPage();
+    } catch (const std::exception&) {
+    }
     actFirst->setEnabled(!first);
     actPrior->setEnabled(!first);
     actNext->setEnabled(!last);
@@ -131,10 +137,11 @@ bool TKaPrintPreviewDialog::Execute()
     form.setWindowState(FWindowState);
     TKaPrintPreview* preview = form.KaPrintPreview1;
     preview->SetPreviewPrinter(FPreviewPrinter);
-    preview->SetControlLink(ControlLink());
-    form.cboxFormat->SetControlLink(ControlLink());
+    // Dates first: each change with a link renders the page again.
     preview->SetStartDate(FStartDate);
     preview->SetEndDate(FEndDate);
+    preview->SetControlLink(ControlLink());
+    form.cboxFormat->SetControlLink(ControlLink());
     preview->SetZoomFactor(FZoomFactor);
     form.cboxZoom->setCurrentIndex(static_cast<int>(FZoomFactor));
     preview->FirstPage();

@@ -476,6 +476,47 @@ TEST_F(DesignerFixture, MovingAnElementToTheFrontMakesItPrintFirst)
     EXPECT_EQ(boxes.Asked()[0].Text, QStringLiteral("Save changes to <Unnamed>?"));
 }
 
+// Names need not be unique (a loaded file, a rename): every row must still
+// point at a live format or element after a delete.
+TEST_F(DesignerFixture, DeletingWhereNamesRepeatLeavesNoRowBehind)
+{
+    for (const char* element : {"First", "Second"}) {
+        TKaPrintFormatItem* f = printer->PrintFormats()->Add();
+        f->SetFormatName(QStringLiteral("Same"));
+        for (const char* name : {"Twin", "Other", "Twin"})
+            f->Elements()->Add()->SetElementName(QString::fromLatin1(name));
+        f->Elements()->Items(1)->SetElementName(QString::fromLatin1(element));
+    }
+    Steps = [&](TfrmPrnFormat* F) {
+        ASSERT_EQ(F->lbFormats->count(), 2);
+        // The second row: its own elements are listed, and it is the one deleted.
+        QTest::mouseClick(F->lbFormats->viewport(), Qt::LeftButton, {},
+                          F->lbFormats->visualItemRect(F->lbFormats->item(1)).center());
+        TKaPrintFormatItem* clicked = printer->PrintFormats()->Items(printer->ActiveFormat());
+        TKaPrintFormatItem* other = printer->PrintFormats()->Items(clicked->Index() == 0 ? 1 : 0);
+        const QString kept = other->Elements()->Items(1)->ElementName();
+        ASSERT_EQ(Rows(F->lbElements), (QStringList{"Twin", clicked->Elements()->Items(1)->ElementName(), "Twin"}));
+        Click(F->btnDeleteFormat);
+        ASSERT_EQ(printer->PrintFormats()->Count(), 1);
+        ASSERT_EQ(F->lbFormats->count(), 1);
+        ASSERT_EQ(printer->PrintFormats()->Items(0), other);
+        // The row left is the format left.
+        QTest::mouseClick(F->lbFormats->viewport(), Qt::LeftButton, {},
+                          F->lbFormats->visualItemRect(F->lbFormats->item(0)).center());
+        EXPECT_EQ(Rows(F->lbElements), (QStringList{"Twin", kept, "Twin"}));
+        // Deleting one "Twin" deletes both, and both rows go.
+        QTest::mouseClick(F->lbElements->viewport(), Qt::LeftButton, {},
+                          F->lbElements->visualItemRect(F->lbElements->item(2)).center());
+        Click(F->btnDeleteElement);
+        EXPECT_EQ(Rows(F->lbElements), QStringList{kept});
+        ASSERT_EQ(other->Elements()->Count(), 1);
+        EXPECT_EQ(other->Elements()->Items(0)->ElementName(), kept);
+        boxes.Answer(TModalResult::mrNo);  // discard on closing
+    };
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(boxes.Unexpected(), 0);
+}
+
 TEST_F(DesignerFixture, ClosingWithUnsavedChangesAndCancelKeepsTheDesignerOpen)
 {
     AddShapes(printer);

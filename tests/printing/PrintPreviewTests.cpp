@@ -240,11 +240,18 @@ TEST_F(PreviewFixture, AWeekFormatShowsThePagesThatPrint)
         QImage page(400, 500, QImage::Format_RGB32);
         TCanvas canvas(&page);
         int printed = 1;
-        printer->PrintRangeOn(&canvas, page.rect(), [&] { ++printed; }, june1, june1 + lastDay);
+        printer->PrintRangeOn(
+            &canvas, page.rect(), [&] { ++printed; }, june1, june1 + lastDay);
         canvas.Release();
 
         preview.SetControlLink(nullptr);
         Show(june1, june1 + lastDay);
+        // Walked with Next, the preview stops on the last printed page...
+        for (int i = 0; i < 5; ++i)
+            preview.NextPage();
+        EXPECT_EQ(preview.CurPage() + 1, printed) << "to June " << 1 + lastDay;
+        preview.FirstPage();
+        // ...and so does a jump to the end.
         preview.LastPage();
         EXPECT_EQ(preview.CurPage() + 1, printed) << "to June " << 1 + lastDay;
         EXPECT_TRUE(preview.IsLastPage());
@@ -299,8 +306,9 @@ TEST_F(PreviewFixture, ATaskListWalksForwardAndBackAcrossPagesOfItsOwn)
     for (int page = preview.CurPage(); page >= 0; --page) {
         EXPECT_EQ(preview.CurPage(), page);
         EXPECT_TRUE(preview.PageBitmap() == forward[static_cast<size_t>(page)]) << "page " << page;
-        if (static_cast<size_t>(page) + 1 < records.size() && page + 1 < static_cast<int>(records.size()) - 1)
+        if (static_cast<size_t>(page) + 1 < records.size() && page + 1 < static_cast<int>(records.size()) - 1) {
             EXPECT_EQ(list->LastPrintLine(), records[static_cast<size_t>(page) + 1].TaskIndex) << "page " << page;
+        }
         preview.PriorPage();
     }
     EXPECT_TRUE(preview.IsFirstPage());
