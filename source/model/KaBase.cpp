@@ -171,6 +171,15 @@ void TKaCollection::Delete(int Index)
         FItems.erase(FItems.begin() + Index);
 }
 
+void TKaCollection::Move(int CurIndex, int NewIndex)
+{
+    if (CurIndex < 0 || CurIndex >= Count() || NewIndex < 0 || NewIndex >= Count() || CurIndex == NewIndex)
+        return;
+    auto item = std::move(FItems[static_cast<size_t>(CurIndex)]);
+    FItems.erase(FItems.begin() + CurIndex);
+    FItems.insert(FItems.begin() + NewIndex, std::move(item));
+}
+
 void TKaCollection::Clear()
 {
     // Last first, as items were freed one by one.

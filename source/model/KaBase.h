@@ -218,6 +218,9 @@ public:
     TKaCollectionItem* Add();
     void Delete(int Index);
     void Clear();
+    // Moves the item at CurIndex to NewIndex (the others close up); nothing
+    // for an index outside the list.
+    void Move(int CurIndex, int NewIndex);
 
     // The editor is owned: freed with the collection (unless gone before).
     QWidget* ItemEditor() const { return FItemEditor; }

@@ -201,6 +201,12 @@ void TKaPrintFormatElement::Delete(int Index)
     NotifyFrom(this);
 }
 
+void TKaPrintFormatElement::Move(int CurIndex, int NewIndex)
+{
+    TKaCollection::Move(CurIndex, NewIndex);
+    NotifyFrom(this);
+}
+
 bool TKaPrintFormatElement::Assign(const TPersistent& Source)
 {
     const auto* s = dynamic_cast<const TKaPrintFormatElement*>(&Source);

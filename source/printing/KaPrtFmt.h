@@ -166,6 +166,8 @@ public:
     }
     TKaPrintFormatElementItem* Add();
     void Delete(int Index);
+    // Changes the print order; the printer is told.
+    void Move(int CurIndex, int NewIndex);
     bool Assign(const TPersistent& Source) override;
 };
 

@@ -4,6 +4,8 @@
 #include "KaPrtFmt.h"
 #include "Messages.h"
 
+#include <QTimer>
+
 TKaControlLink* FindControlLink(TComponent* Component)
 {
     if (!Component)
@@ -62,8 +64,16 @@ void TKaPrintFormatComboBox::Notification(TComponent* AComponent, TOperation Ope
         clear();
         FFilling = false;
     } else if (Operation == TOperation::opInsert && !FControlLink) {
-        if (auto* link = dynamic_cast<TKaControlLink*>(AComponent))
+        if (auto* link = dynamic_cast<TKaControlLink*>(AComponent)) {
             SetControlLink(link);
+        } else {
+            // A component being constructed is told while it is no control
+            // link yet: look again once its construction is over.
+            QTimer::singleShot(0, this, [this] {
+                if (!FControlLink)
+                    SetControlLink(FindControlLink(Owner()));
+            });
+        }
     }
 }
 

@@ -1,7 +1,11 @@
 #include "KaPrtFmtDlg.h"
 
+#include "KaEdFmtLst.h"
+#include "KaBaseDS.h"
 #include "KaException.h"
 #include "KaPrtFmtCBox.h"
+
+#include <QApplication>
 
 TKaPrintFormatEditDialog::TKaPrintFormatEditDialog(TComponent* AOwner) : TKaBaseDialog(AOwner)
 {
@@ -13,7 +17,23 @@ TKaPrintFormatEditDialog::TKaPrintFormatEditDialog(TComponent* AOwner) : TKaBase
 
 bool TKaPrintFormatEditDialog::Execute()
 {
+    if (!ControlLink())  // a link made by the owner after the dialog
+        SetControlLink(FindControlLink(Owner()));
     if (!ControlLink())
         throw EKaPrintFormatEditorError(QStringLiteral("Component must be linked to a TKaControlLink"));
-    return false;  // the designer window follows
+    TfrmPrnFormat form(QApplication::activeWindow());
+    ApplyPlacement(&form);
+    form.setWindowState(FWindowState);
+    form.SetControlLink(ControlLink());
+    if (OnFormShow)
+        OnFormShow(&form);
+    return form.exec() == QDialog::Accepted;
+}
+
+void TKaPrintFormatEditDialog::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TKaBaseDialog::Notification(AComponent, Operation);
+    if (Operation == TOperation::opInsert && !ControlLink() && AComponent != this)
+        if (auto* link = dynamic_cast<TKaControlLink*>(AComponent))
+            SetControlLink(link);
 }

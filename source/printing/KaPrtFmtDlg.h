@@ -23,6 +23,10 @@ public:
     // Called with the designer before it shows (tests drive it from here).
     std::function<void(TfrmPrnFormat* Form)> OnFormShow;
 
+protected:
+    // Adopts a control link added to the owner while the dialog has none.
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
     Qt::WindowState FWindowState = Qt::WindowNoState;
 };

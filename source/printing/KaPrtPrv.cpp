@@ -87,7 +87,8 @@ TKaPrinter* TKaPrintPreview::Printer() const
 bool TKaPrintPreview::CanRender() const
 {
     const TKaPrinter* printer = Printer();
-    return printer && printer->PrintFormats()->Count() > 0 && printer->ActiveFormat() >= 0;
+    return printer && printer->PrintFormats()->Count() > 0 && printer->ActiveFormat() >= 0 &&
+           printer->ActiveFormat() < printer->PrintFormats()->Count();
 }
 
 void TKaPrintPreview::Notification(TComponent* AComponent, TOperation Operation)
@@ -184,11 +185,10 @@ void TKaPrintPreview::PriorPage()
 
 void TKaPrintPreview::NextPage()
 {
-    ScanPages(FCurPage);
-    if (FCurPage < static_cast<int>(FPages.size()) && FPages[static_cast<size_t>(FCurPage)].LastPage)
+    // Refused on a page whose record is marked last, and with no pages at
+    // all (as IsLastPage says).
+    if (IsLastPage())
         return;
-    if (FCurPage >= static_cast<int>(FPages.size()) && !FPages.empty())
-        return;  // beyond the last page already
     SetCurPage(FCurPage + 1);
 }
 
@@ -407,8 +407,16 @@ void TKaPrintPreview::Paint()
 bool TKaPrintPreview::event(QEvent* Event)
 {
     if (TPostedMessage::Is(Event, CM_KAPRINTFORMATSCHANGED)) {
-        if (Printer())
-            Refresh();
+        if (Printer()) {
+            // A posted message has no caller to take an error: the paint
+            // shows it instead.
+            try {
+                Refresh();
+            } catch (const std::exception&) {
+                FPageBitmap = QImage();
+                update();
+            }
+        }
         return true;
     }
     return TKaCustomControl::event(Event);

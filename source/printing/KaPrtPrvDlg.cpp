@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TfrmPrintPreview::TfrmPrintPreview(QWidget* Parent) : QDialog(Parent)
@@ -20,7 +21,7 @@ TfrmPrintPreview::TfrmPrintPreview(QWidget* Parent) : QDialog(Parent)
     setWindowTitle(QCoreApplication::translate("Kamitra", "Print Preview"));
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);  // Print and Cancel show their text
     const auto action = [this](const QString& Caption, const QString& Hint, QStyle::StandardPixmap Icon,
                                const char* Name) {
         QAction* a = ToolBar1->addAction(style()->standardIcon(Icon), Caption);
@@ -47,6 +48,10 @@ TfrmPrintPreview::TfrmPrintPreview(QWidget* Parent) : QDialog(Parent)
     ToolBar1->addSeparator();
     actCancel = action(QCoreApplication::translate("Kamitra", "Cancel"), tr("Cancel preview"),
                        QStyle::SP_DialogCancelButton, "actCancel");
+
+    for (QAction* a : {actPrint, actCancel})
+        if (auto* b = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(a)))
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
     KaPrintPreview1 = new TKaPrintPreview(nullptr, this);
     KaPrintPreview1->setObjectName(QStringLiteral("KaPrintPreview1"));
