@@ -721,8 +721,8 @@ void TMainForm::FormCreate()
 
 void TMainForm::CreateDialogs()
 {
-    frmReportSetup = std::make_unique<TfrmReportSetup>(this);
-    frmAbout = std::make_unique<TfrmAbout>(this);
+    frmReportSetup = std::make_unique<TfrmReportSetup>(this, FClock);
+    frmAbout = std::make_unique<TfrmAbout>(this, FClock);
 }
 
 void TMainForm::showEvent(QShowEvent* Event)
@@ -949,7 +949,9 @@ void TMainForm::EditEvent()
 
 void TMainForm::DeleteEvent()
 {
-    if (KaDayView1->ActiveRow() < 0 || KaDayView1->ActiveCol() < 0)
+    // Without a selected event there is nothing to delete either; say so
+    // rather than do nothing.
+    if (KaDayView1->ActiveRow() < 0 || KaDayView1->ActiveCol() < 0 || !KaDayView1->ActiveEvent())
         KaServices().Dialogs().Information(QStringLiteral("You must select a schedule item to delete"), {}, this);
     else
         KaDayView1->DeleteActiveEvent(true);
@@ -970,7 +972,7 @@ void TMainForm::PrintReport()
 {
     if (!ExecutePrintDialog || !ExecutePrintDialog(*FPrintTarget, this))
         return;
-    const TReportDataRec& report = frmReportSetup->ReportData;
+    const TReportDataRec& report = ReportData;
     TKaPrinter* printer = Printer();
     printer->SetActiveFormat(printer->FindFormat(report.ReportFormatName));
     // PrintRange opens the job and ends it also when it fails.
@@ -1003,7 +1005,7 @@ void TMainForm::ReportSetup()
     frmReportSetup->ExecuteReportSetup();
 }
 
-void TMainForm::About() { frmAbout->ShowAbout(); }
+void TMainForm::About() { frmAbout->Execute(); }
 
 // ---- Start-up
 

@@ -13,9 +13,9 @@ using namespace kamitra::dovetale_test;
 
 namespace {
 
-class DovetaleDocs : public DovetaleFixture {};
+class DovetaleWindowDocs : public DovetaleFixture {};
 
-TEST_F(DovetaleDocs, PagesScreenshots)
+TEST_F(DovetaleWindowDocs, PagesScreenshots)
 {
     std::unique_ptr<TMainForm> window = Start();
     ASSERT_NE(window, nullptr);

@@ -4,6 +4,8 @@
 // ways of reaching its parts.
 #include "DovetaleU1.h"
 
+#include "ExKaRptSetup.h"
+
 #include "DialogTestSupport.h"
 #include "Dialogs.h"
 #include "ImageList.h"
@@ -38,6 +40,8 @@ protected:
     {
         QStandardPaths::setTestModeEnabled(true);
         Folder = kamitra::test::PrivateDir() + QStringLiteral("/dovetale-%1").arg(++Counter);
+        // The report setup lives as long as the program: each test starts afresh.
+        ReportData = {};
     }
     void TearDown() override { QStandardPaths::setTestModeEnabled(false); }
 

@@ -109,7 +109,7 @@ TEST_F(EndToEndTest, AWeekOfWorkSurvivesARestart)
         // A week printed to PDF through Report Setup and Print.
         const TDateTime sunday = EncodeDate(2026, 12, 13);
         SetUpReport(*window, sunday, sunday + 6, QStringLiteral("WeekView Format Test (portrait)"));
-        EXPECT_EQ(window->frmReportSetup->ReportData.ReportFormatName, "WeekView Format Test (portrait)");
+        EXPECT_EQ(ReportData.ReportFormatName, "WeekView Format Test (portrait)");
         window->ExecutePrintDialog = PdfPrintDialog(weekPdf);
         window->MnuPrint->trigger();
         EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Asked()[0].Text.toStdString();

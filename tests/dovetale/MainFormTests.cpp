@@ -312,8 +312,7 @@ TEST_F(MainFormTest, TheUnattachedMenusAskForASelection)
     ASSERT_NE(window, nullptr);
     AddResource(*window, QStringLiteral("Room 1"));
     window->DeleteTask();
-    window->KaDayView1->SetActiveRow(-1);
-    window->DeleteEvent();
+    window->DeleteEvent();  // a line but no event is selected
     ASSERT_EQ(Dialogs.Asked().size(), 2u);
     EXPECT_EQ(Dialogs.Asked()[0].Text, "You must select a task to delete");
     EXPECT_EQ(Dialogs.Asked()[1].Text, "You must select a schedule item to delete");
