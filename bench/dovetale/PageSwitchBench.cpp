@@ -34,7 +34,9 @@ void BM_SwitchPages(benchmark::State& State)
     TKaLibraryServices services;
     TScopedService<TKaServices> scope{services};
     const QString folder = Private().path() + QStringLiteral("/data");
-    SeedDovetale(folder, Now());
+    // The benchmark runs this function more than once; the data is made once.
+    static const bool seeded = (SeedDovetale(folder, Now()), true);
+    (void)seeded;
     std::unique_ptr<TMainForm> window = OpenDovetale({QStringLiteral("dovetale"), QStringLiteral("--data"), folder});
     if (!window) {
         State.SkipWithError("Dovetale did not start");
