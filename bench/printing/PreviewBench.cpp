@@ -45,8 +45,8 @@ struct TBusyDayPreview {
         for (int d = 0; d < Days; ++d)
             for (int i = 0; i < 24; ++i) {
                 const int start = startMinute(random);
-                TKaEvent* e = schedule->AddEvent(++id, first + d + start / 1440.0,
-                                                 first + d + (start + length(random)) / 1440.0);
+                TKaEvent* e =
+                    schedule->AddEvent(++id, first + d + start / 1440.0, first + d + (start + length(random)) / 1440.0);
                 e->SetDescription(QStringLiteral("Appointment %1 with a longer description").arg(id));
             }
         schedule->BatchUpdate(false);

@@ -58,13 +58,11 @@ QString CopyrightNotice(int Year)
 
 }  // namespace
 
-TfrmAbout::TfrmAbout(QWidget* Parent, const TClock* Clock)
-    : QDialog(Parent), FClock(Clock ? Clock : &SystemClock())
+TfrmAbout::TfrmAbout(QWidget* Parent, const TClock* Clock) : QDialog(Parent), FClock(Clock ? Clock : &SystemClock())
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(tr("About Kamitra"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Moving over the background takes the underline off the links.
     setMouseTracking(true);
     const auto named = [](auto* widget, const char* name) {

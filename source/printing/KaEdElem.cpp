@@ -102,12 +102,9 @@ bool ChooseFontWithDialog(QWidget* Parent, TFont& Font)
 double ElementPositionMax(TKaItemMeasurement Measurement)
 {
     switch (Measurement) {
-    case imAbsolutePixel:
-        return 2000;
-    case imPercent:
-        return 100;
-    case imInches:
-        return 50;
+    case imAbsolutePixel: return 2000;
+    case imPercent: return 100;
+    case imInches: return 50;
     }
     return 100;
 }
@@ -171,7 +168,9 @@ TfrmEditElement::TfrmEditElement(QWidget* Parent) : QDialog(Parent)
         const char* Label;
         QLineEdit* Edit;
         TKaUpDown* UpDown;
-    } fields[] = {{"Top:", edTop, udTop}, {"Left:", edLeft, udLeft}, {"Height:", edHeight, udHeight},
+    } fields[] = {{"Top:", edTop, udTop},
+                  {"Left:", edLeft, udLeft},
+                  {"Height:", edHeight, udHeight},
                   {"Width:", edWidth, udWidth}};
     int row = 0;
     for (const auto& f : fields) {

@@ -127,28 +127,37 @@ TfrmPrnFormat::TfrmPrnFormat(QWidget* Parent) : QDialog(Parent), FFormatFileName
         if (Row >= 0)
             FormatSelected();
     });
-    connect(lbFormats, &QListWidget::itemDoubleClicked, this, [this] { EditFormat(); });
+    connect(lbFormats, &QListWidget::itemDoubleClicked, this, [this] { Guarded([this] { EditFormat(); }); });
     connect(lbElements, &QListWidget::currentRowChanged, this, [this](int Row) {
         if (Row >= 0)
             ElementSelected();
         UpdateMoveButtons();
     });
-    connect(lbElements, &QListWidget::itemDoubleClicked, this, [this] { EditElement(); });
-    connect(btnNewFormat, &QPushButton::clicked, this, [this] { NewFormat(); });
-    connect(btnEditFormat, &QPushButton::clicked, this, [this] { EditFormat(); });
-    connect(btnDeleteFormat, &QPushButton::clicked, this, [this] { DeleteFormat(); });
-    connect(btnNewElement, &QPushButton::clicked, this, [this] { NewElement(); });
-    connect(btnEditElement, &QPushButton::clicked, this, [this] { EditElement(); });
-    connect(btnDeleteElement, &QPushButton::clicked, this, [this] { DeleteElement(); });
-    connect(btnMoveElementUp, &QPushButton::clicked, this, [this] { MoveElement(-1); });
-    connect(btnMoveElementDn, &QPushButton::clicked, this, [this] { MoveElement(1); });
-    connect(btnLoadFile, &QPushButton::clicked, this, [this] { LoadFile(); });
-    connect(btnSaveFile, &QPushButton::clicked, this, [this] { SaveFile(); });
-    connect(btnNewFile, &QPushButton::clicked, this, [this] { NewFile(); });
+    connect(lbElements, &QListWidget::itemDoubleClicked, this, [this] { Guarded([this] { EditElement(); }); });
+    connect(btnNewFormat, &QPushButton::clicked, this, [this] { Guarded([this] { NewFormat(); }); });
+    connect(btnEditFormat, &QPushButton::clicked, this, [this] { Guarded([this] { EditFormat(); }); });
+    connect(btnDeleteFormat, &QPushButton::clicked, this, [this] { Guarded([this] { DeleteFormat(); }); });
+    connect(btnNewElement, &QPushButton::clicked, this, [this] { Guarded([this] { NewElement(); }); });
+    connect(btnEditElement, &QPushButton::clicked, this, [this] { Guarded([this] { EditElement(); }); });
+    connect(btnDeleteElement, &QPushButton::clicked, this, [this] { Guarded([this] { DeleteElement(); }); });
+    connect(btnMoveElementUp, &QPushButton::clicked, this, [this] { Guarded([this] { MoveElement(-1); }); });
+    connect(btnMoveElementDn, &QPushButton::clicked, this, [this] { Guarded([this] { MoveElement(1); }); });
+    connect(btnLoadFile, &QPushButton::clicked, this, [this] { Guarded([this] { LoadFile(); }); });
+    connect(btnSaveFile, &QPushButton::clicked, this, [this] { Guarded([this] { SaveFile(); }); });
+    connect(btnNewFile, &QPushButton::clicked, this, [this] { Guarded([this] { NewFile(); }); });
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 TfrmPrnFormat::~TfrmPrnFormat() = default;
+
+void TfrmPrnFormat::Guarded(const std::function<void()>& Action)
+{
+    try {
+        Action();
+    } catch (const Exception& E) {
+        Dialogs().Error(E.Message(), {}, this);
+    }
+}
 
 TKaPrinter* TfrmPrnFormat::Printer() const
 {
@@ -514,13 +523,9 @@ bool TfrmPrnFormat::SaveIfWanted()
     if (!FModified)
         return true;
     switch (AskSaveChanges()) {
-    case TModalResult::mrYes:
-        SaveFile();
-        return !FModified;  // a cancelled save dialog stops too
-    case TModalResult::mrNo:
-        return true;
-    default:
-        return false;
+    case TModalResult::mrYes: SaveFile(); return !FModified;  // a cancelled save dialog stops too
+    case TModalResult::mrNo: return true;
+    default: return false;
     }
 }
 
@@ -542,7 +547,13 @@ void TfrmPrnFormat::LoadFile()
         const QSignalBlocker block(lbElements);
         lbElements->clear();
     }
-    Printer()->LoadFormats(file, false);
+    try {
+        Printer()->LoadFormats(file, false);
+    } catch (...) {
+        FillFormatList();  // whatever the printer kept
+        UpdateCaption();
+        throw;
+    }
     FillFormatList();
     SetFormatButtons(false);
     SetElementButtons(false);
@@ -613,10 +624,8 @@ void TfrmPrnFormat::done(int Result)
             if (FModified)
                 return;  // the save was cancelled: stay open
             break;
-        case TModalResult::mrNo:
-            break;
-        default:
-            return;
+        case TModalResult::mrNo: break;
+        default: return;
         }
     }
     QDialog::done(Result);

@@ -5,8 +5,8 @@
 // change goes through the control link's printer, whose watchers (the
 // preview, format combo boxes) are told through NotifyFormatWatchers.
 
-#include "KaDlg.h"
 #include "Dialogs.h"
+#include "KaDlg.h"
 
 #include <QDialog>
 
@@ -97,6 +97,9 @@ protected:
     void done(int Result) override;
 
 private:
+    // Runs a command: a library error (a file that cannot be read) is shown
+    // in a box, never thrown into the event loop.
+    void Guarded(const std::function<void()>& Action);
     TKaPrinter* Printer() const;
     void FillFormatList();
     void FormatSelected();

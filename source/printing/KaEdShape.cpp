@@ -18,24 +18,23 @@
 
 namespace {
 
-constexpr TColor GridColors[16] = {clBlack, clMaroon, clGreen,  clOlive, clNavy,   clPurple, clTeal,  clGray,
-                                   clSilver, clRed,   clLime,   clYellow, clBlue, clFuchsia, clAqua, clWhite};
+constexpr TColor GridColors[16] = {clBlack,  clMaroon, clGreen, clOlive,  clNavy, clPurple,  clTeal, clGray,
+                                   clSilver, clRed,    clLime,  clYellow, clBlue, clFuchsia, clAqua, clWhite};
 constexpr int CellSize = 18;
 
-const char* const ShapeNames[] = {"Rectangle",  "TopLine",    "BottomLine", "LeftLine",
-                                  "RightLine",  "TLToBRLine", "BLToTRLine", "Ellipse"};
+const char* const ShapeNames[] = {"Rectangle", "TopLine",    "BottomLine", "LeftLine",
+                                  "RightLine", "TLToBRLine", "BLToTRLine", "Ellipse"};
 const char* const BrushStyleNames[] = {"bsSolid",     "bsClear",     "bsHorizontal", "bsVertical",
                                        "bsFDiagonal", "bsBDiagonal", "bsCross",      "bsDiagCross"};
-const char* const PenStyleNames[] = {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear",
-                                     "psInsideFrame"};
-const char* const PenModeNames[] = {"pmBlack",      "pmWhite",      "pmNop",        "pmNot",
-                                    "pmCopy",       "pmNotCopy",    "pmMergePenNot", "pmMaskPenNot",
-                                    "pmMergeNotPen", "pmMaskNotPen", "pmMerge",      "pmNotMerge",
-                                    "pmMask",       "pmNotMask",    "pmXor",        "pmNotXor"};
+const char* const PenStyleNames[] = {"psSolid",      "psDash",  "psDot",        "psDashDot",
+                                     "psDashDotDot", "psClear", "psInsideFrame"};
+const char* const PenModeNames[] = {
+    "pmBlack",       "pmWhite",      "pmNop",   "pmNot",      "pmCopy", "pmNotCopy", "pmMergePenNot", "pmMaskPenNot",
+    "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge", "pmMask", "pmNotMask", "pmXor",         "pmNotXor"};
 
 Qt::BrushStyle QtBrush(int Style)
 {
-    static const Qt::BrushStyle styles[] = {Qt::SolidPattern,  Qt::NoBrush,       Qt::HorPattern,   Qt::VerPattern,
+    static const Qt::BrushStyle styles[] = {Qt::SolidPattern, Qt::NoBrush,      Qt::HorPattern,   Qt::VerPattern,
                                             Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
     return styles[Style];
 }

@@ -1,7 +1,7 @@
 #include "KaPrtFmtDlg.h"
 
-#include "KaEdFmtLst.h"
 #include "KaBaseDS.h"
+#include "KaEdFmtLst.h"
 #include "KaException.h"
 #include "KaPrtFmtCBox.h"
 

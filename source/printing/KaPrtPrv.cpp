@@ -1,10 +1,12 @@
 #include "KaPrtPrv.h"
 
 #include "Canvas.h"
+#include "Dialogs.h"
 #include "KaBaseDS.h"
 #include "KaException.h"
 #include "KaMisc.h"
 #include "KaPrtFmt.h"
+#include "KaServices.h"
 #include "Messages.h"
 
 #include <QContextMenuEvent>
@@ -63,7 +65,7 @@ TKaPrintPreview::TKaPrintPreview(TComponent* AOwner, QWidget* Parent) : TKaCusto
         if (Text.isEmpty())
             return nullptr;
         QAction* a = FMenu->addAction(Text);
-        connect(a, &QAction::triggered, this, [this, Command] { (this->*Command)(); });
+        connect(a, &QAction::triggered, this, [this, Command] { Guarded([this, Command] { (this->*Command)(); }); });
         return a;
     };
     FPriorItem = add(tr("Previous Page"), &TKaPrintPreview::PriorPage);
@@ -424,19 +426,32 @@ bool TKaPrintPreview::event(QEvent* Event)
 
 // ---- Keys and mouse
 
+void TKaPrintPreview::Guarded(const std::function<void()>& Action)
+{
+    try {
+        Action();
+    } catch (const Exception& E) {
+        KaServices().Dialogs().Error(E.Message(), {}, this);
+    }
+}
+
 void TKaPrintPreview::keyPressEvent(QKeyEvent* Event)
+{
+    bool handled = true;
+    Guarded([&] { handled = Key(Event); });
+    if (!handled)
+        TKaCustomControl::keyPressEvent(Event);
+}
+
+bool TKaPrintPreview::Key(QKeyEvent* Event)
 {
     const bool ctrl = Event->modifiers() & Qt::ControlModifier;
     const bool shift = Event->modifiers() & Qt::ShiftModifier;
     switch (Event->key()) {
     case Qt::Key_PageUp:
-    case Qt::Key_Left:
-        ctrl ? FirstPage() : PriorPage();
-        return;
+    case Qt::Key_Left: ctrl ? FirstPage() : PriorPage(); return true;
     case Qt::Key_PageDown:
-    case Qt::Key_Right:
-        ctrl ? LastPage() : NextPage();
-        return;
+    case Qt::Key_Right: ctrl ? LastPage() : NextPage(); return true;
     case Qt::Key_F:
         if (TKaPrinter* printer = Printer(); printer && printer->PrintFormats()->Count() > 0) {
             const int count = printer->PrintFormats()->Count();
@@ -445,29 +460,28 @@ void TKaPrintPreview::keyPressEvent(QKeyEvent* Event)
             else if (shift)
                 printer->SetActiveFormat(printer->ActiveFormat() <= 0 ? count - 1 : printer->ActiveFormat() - 1);
         }
-        return;
+        return true;
     case Qt::Key_Z:
         if (ctrl)
             SetZoomFactor(NextZoomFactor(FZoomFactor));
         else if (shift)
             SetZoomFactor(PriorZoomFactor(FZoomFactor));
-        return;
+        return true;
     case Qt::Key_F10:
         if (shift && !FPopupMenu) {
             ShowMenu(mapToGlobal(QPoint(10, 10)));
-            return;
+            return true;
         }
         break;
     case Qt::Key_Menu:
         if (!FPopupMenu) {
             ShowMenu(mapToGlobal(QPoint(10, 10)));
-            return;
+            return true;
         }
         break;
-    default:
-        break;
+    default: break;
     }
-    TKaCustomControl::keyPressEvent(Event);
+    return false;
 }
 
 void TKaPrintPreview::mousePressEvent(QMouseEvent* Event)
@@ -476,7 +490,7 @@ void TKaPrintPreview::mousePressEvent(QMouseEvent* Event)
     if (Event->button() == Qt::RightButton) {
         if (!FPopupMenu) {
             setFocus(Qt::MouseFocusReason);
-            ShowMenu(Event->globalPosition().toPoint());
+            Guarded([&] { ShowMenu(Event->globalPosition().toPoint()); });
         } else {
             FPopupMenu->popup(Event->globalPosition().toPoint());
         }

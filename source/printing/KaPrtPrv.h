@@ -103,11 +103,16 @@ public:
     QAction* LastPageItem() const { return FLastItem; }
     // Enables the built-in items for the current page.
     void UpdateMenuItems();
+    // Runs an action of the user: a library error (a printer that cannot
+    // render) is shown in a box, never thrown into the event loop.
+    void Guarded(const std::function<void()>& Action);
 
 protected:
     void Paint() override;
     bool event(QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    // The preview's own keys; false for a key left to the platform.
+    bool Key(QKeyEvent* Event);
     void mousePressEvent(QMouseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;

@@ -69,10 +69,14 @@ TfrmPrintPreview::TfrmPrintPreview(QWidget* Parent) : QDialog(Parent)
         FPrinting = false;
         reject();
     });
-    connect(actFirst, &QAction::triggered, this, [this] { KaPrintPreview1->FirstPage(); });
-    connect(actPrior, &QAction::triggered, this, [this] { KaPrintPreview1->PriorPage(); });
-    connect(actNext, &QAction::triggered, this, [this] { KaPrintPreview1->NextPage(); });
-    connect(actLast, &QAction::triggered, this, [this] { KaPrintPreview1->LastPage(); });
+    connect(actFirst, &QAction::triggered, this,
+            [this] { KaPrintPreview1->Guarded([this] { KaPrintPreview1->FirstPage(); }); });
+    connect(actPrior, &QAction::triggered, this,
+            [this] { KaPrintPreview1->Guarded([this] { KaPrintPreview1->PriorPage(); }); });
+    connect(actNext, &QAction::triggered, this,
+            [this] { KaPrintPreview1->Guarded([this] { KaPrintPreview1->NextPage(); }); });
+    connect(actLast, &QAction::triggered, this,
+            [this] { KaPrintPreview1->Guarded([this] { KaPrintPreview1->LastPage(); }); });
     connect(cboxZoom, &QComboBox::currentIndexChanged, this, [this](int Index) {
         if (Index >= 0)
             KaPrintPreview1->SetZoomFactor(static_cast<TKaPPZoomFactor>(Index));

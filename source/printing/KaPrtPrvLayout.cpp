@@ -14,18 +14,12 @@ QRect Edges(int Left, int Top, int Right, int Bottom) { return QRect(Left, Top, 
 double ZoomDivisor(TKaPPZoomFactor Zoom)
 {
     switch (Zoom) {
-    case zf25Percent:
-        return 4;
-    case zf33Percent:
-        return 3;
-    case zf50Percent:
-        return 2;
-    case zf67Percent:
-        return 1.5;
-    case zf75Percent:
-        return 1.33333;
-    default:
-        return 1;
+    case zf25Percent: return 4;
+    case zf33Percent: return 3;
+    case zf50Percent: return 2;
+    case zf67Percent: return 1.5;
+    case zf75Percent: return 1.33333;
+    default: return 1;
     }
 }
 
@@ -53,20 +47,13 @@ QSize PrinterPageOnScreen(QSize PrinterPage, QSize PrinterDpi, QSize ScreenDpi)
 QSize PreviewZoomExtent(TKaPPZoomFactor Zoom, QSize Bitmap, QSize Client)
 {
     switch (Zoom) {
-    case zfFitToControl:
-        return {Client.width() - 4, Client.height() - 4};
-    case zfActualSize:
-        return Bitmap;
-    case zf25Percent:
-        return {Bitmap.width() / 4, Bitmap.height() / 4};
-    case zf33Percent:
-        return {Bitmap.width() / 3, Bitmap.height() / 3};
-    case zf50Percent:
-        return {Bitmap.width() / 2, Bitmap.height() / 2};
-    case zf67Percent:
-        return {RoundEven(Bitmap.width() * 0.67), RoundEven(Bitmap.height() * 0.67)};
-    case zf75Percent:
-        return {RoundEven(Bitmap.width() * 0.75), RoundEven(Bitmap.height() * 0.75)};
+    case zfFitToControl: return {Client.width() - 4, Client.height() - 4};
+    case zfActualSize: return Bitmap;
+    case zf25Percent: return {Bitmap.width() / 4, Bitmap.height() / 4};
+    case zf33Percent: return {Bitmap.width() / 3, Bitmap.height() / 3};
+    case zf50Percent: return {Bitmap.width() / 2, Bitmap.height() / 2};
+    case zf67Percent: return {RoundEven(Bitmap.width() * 0.67), RoundEven(Bitmap.height() * 0.67)};
+    case zf75Percent: return {RoundEven(Bitmap.width() * 0.75), RoundEven(Bitmap.height() * 0.75)};
     }
     return Bitmap;
 }

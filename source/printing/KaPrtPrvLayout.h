@@ -64,8 +64,8 @@ int ClampScrollOffset(int Offset, const TKaPreviewScrollBar& Bar);
 // the page as shown (where the outline closes it). Fit to control follows
 // Part 7.2's table; the other settings copy the visible part of the zoomed
 // page, scrolled by Scroll, into the client inside a 3-pixel frame, at
-// exactly the zoom (1:1 for actual size), cut where the page ends. Rectangles are given by their edges (right and bottom
-// exclusive), as QRect(left, top, right - left, bottom - top).
+// exactly the zoom (1:1 for actual size), cut where the page ends. Rectangles are given by their edges (right and
+// bottom exclusive), as QRect(left, top, right - left, bottom - top).
 struct TKaPreviewScaling {
     QRect Source;
     QRect Target;

@@ -215,9 +215,9 @@ QString OutputDir()
     return dir.isEmpty() ? kamitra::test::PrivateDir() : QString::fromLocal8Bit(dir);
 }
 
-class DovetaleDocs : public AboutBox {};
+class AboutDocs : public AboutBox {};
 
-TEST_F(DovetaleDocs, AboutBox)
+TEST_F(AboutDocs, Picture)
 {
     TfrmAbout box(nullptr, &Clock);
     Show(box);

@@ -56,22 +56,14 @@ struct TStoredRow {
 
 // The stored formats in the window's order.
 const TStoredRow StoredRows[] = {
-    {"DayView Format Test (portrait)", itDayView, ra0},
-    {"DayView Format Test (landscape)", itDayView, ra270},
-    {"WeekView Format Test (portrait)", itWeekView, ra0},
-    {"WeekView Format Test (landscape)", itWeekView, ra270},
-    {"MonthView Format Test (portrait)", itMonthView, ra0},
-    {"MonthView Format Test (landscape)", itShape, ra270},
-    {"Calendar Format Test (portrait)", itCalendar, ra0},
-    {"Calendar Format Test (landscape)", itCalendar, ra270},
-    {"Shape Format Test (portrait)", itShape, ra0},
-    {"Shape Format Test (landscape)", itShape, ra270},
-    {"Caption Format Test (portrait)", itCaption, ra0},
-    {"Caption Format Test (landscape)", itCaption, ra270},
-    {"Tasks Format Test (portrait)", itTasks, ra0},
-    {"Tasks Format Test (landscape)", itTasks, ra270},
-    {"Contacts Format Test (portrait)", itContacts, ra0},
-    {"Contacts Format Test (landscape)", itContacts, ra270},
+    {"DayView Format Test (portrait)", itDayView, ra0},     {"DayView Format Test (landscape)", itDayView, ra270},
+    {"WeekView Format Test (portrait)", itWeekView, ra0},   {"WeekView Format Test (landscape)", itWeekView, ra270},
+    {"MonthView Format Test (portrait)", itMonthView, ra0}, {"MonthView Format Test (landscape)", itShape, ra270},
+    {"Calendar Format Test (portrait)", itCalendar, ra0},   {"Calendar Format Test (landscape)", itCalendar, ra270},
+    {"Shape Format Test (portrait)", itShape, ra0},         {"Shape Format Test (landscape)", itShape, ra270},
+    {"Caption Format Test (portrait)", itCaption, ra0},     {"Caption Format Test (landscape)", itCaption, ra270},
+    {"Tasks Format Test (portrait)", itTasks, ra0},         {"Tasks Format Test (landscape)", itTasks, ra270},
+    {"Contacts Format Test (portrait)", itContacts, ra0},   {"Contacts Format Test (landscape)", itContacts, ra270},
 };
 
 TEST_F(DovetaleFormats, StoredFormatsInTheirOrder)
@@ -106,9 +98,9 @@ TEST_F(DovetaleFormats, StoredElementsArePlacedAsTheRowsSay)
 {
     AddStoredFormats(*Printer);
     const TPlacedRow placed[] = {
-        {8, 10, 50, 50, 50},    // the ellipse
-        {9, 20, 50, 40, 100},   // the rectangle, running off the page's foot
-        {10, 50, 50, 100, 100}, // "Hello World!"
+        {8, 10, 50, 50, 50},     // the ellipse
+        {9, 20, 50, 40, 100},    // the rectangle, running off the page's foot
+        {10, 50, 50, 100, 100},  // "Hello World!"
     };
     for (int i = 0; i < 16; ++i) {
         TPlacedRow want{i, 0, 0, 100, 100};
@@ -132,9 +124,7 @@ TEST_F(DovetaleFormats, StoredShapes)
         TKaShapeType Shape;
         int PenWidth;
     } shapes[] = {
-        {8, ustEllipse, 10},
-        {9, ustRectangle, 4},
-        {5, ustRectangle, 1},  // the landscape "month" is a plain rectangle
+        {8, ustEllipse, 10}, {9, ustRectangle, 4}, {5, ustRectangle, 1},  // the landscape "month" is a plain rectangle
     };
     for (const auto& s : shapes) {
         SCOPED_TRACE(StoredRows[s.Index].Name);
@@ -246,9 +236,8 @@ TEST_F(DovetaleFormats, AStoredFormatPrintsAPageWithInk)
             Printer->PrintRange(&qprinter, EncodeDate(2026, 6, 1), EncodeDate(2026, 6, 1));
         }
         const QString png = dir.filePath(QStringLiteral("page"));
-        RunTool(QStringLiteral("pdftoppm"),
-                {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
-                 png});
+        RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), pdf, png});
         const QImage page(png + QStringLiteral(".png"));
         ASSERT_FALSE(page.isNull());
         EXPECT_GT(InkShare(page), 0.001);

@@ -522,9 +522,17 @@ TEST_F(DesignerFixture, NewFileAndLoadFile)
         EXPECT_EQ(F->windowTitle(), QStringLiteral("Print Format Designer - ") + file);
         Deliver();
         EXPECT_EQ(ComboRows(combo), QStringList{QStringLiteral("Shapes")});
+        // A file that is not there: an error box, the formats kept and listed.
+        openName = PrivateDir() + QStringLiteral("/missing.xml");
+        boxes.Answer(TModalResult::mrOk);
+        Click(F->btnLoadFile);
+        ASSERT_EQ(boxes.Asked().size(), 1u);
+        EXPECT_EQ(boxes.Asked()[0].Type, TMsgDlgType::mtError);
+        EXPECT_EQ(Rows(F->lbFormats), QStringList{QStringLiteral("Shapes")});
+        EXPECT_EQ(printer->PrintFormats()->Count(), 1);
     };
     EXPECT_FALSE(dialog.Execute());
-    EXPECT_TRUE(boxes.Asked().empty());
+    EXPECT_EQ(boxes.Unexpected(), 0);
 }
 
 // ---- The small dialogs on their own

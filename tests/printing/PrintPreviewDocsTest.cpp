@@ -69,9 +69,10 @@ protected:
             int Day;
             double From, To;
             const char* Text;
-        } events[] = {{0, 9, 10, "Team stand-up"},         {0, 13, 14.5, "Budget review"}, {1, 11, 12, "Dentist"},
-                      {2, 8.5, 9.5, "Call the landlord"},  {2, 15, 17, "Workshop: print"}, {3, 12, 13, "Lunch with Sam"},
-                      {4, 10, 11.5, "Quarterly planning"}, {5, 9, 12, "Farmers market"},   {6, 18, 20, "Dinner at Ana's"}};
+        } events[] = {
+            {0, 9, 10, "Team stand-up"},         {0, 13, 14.5, "Budget review"}, {1, 11, 12, "Dentist"},
+            {2, 8.5, 9.5, "Call the landlord"},  {2, 15, 17, "Workshop: print"}, {3, 12, 13, "Lunch with Sam"},
+            {4, 10, 11.5, "Quarterly planning"}, {5, 9, 12, "Farmers market"},   {6, 18, 20, "Dinner at Ana's"}};
         for (const auto& e : events)
             store.AddEvent(monday + e.Day + e.From / 24, monday + e.Day + e.To / 24, QString::fromUtf8(e.Text));
         for (int i = 0; i < 12; ++i)

@@ -3,6 +3,7 @@
 // and the pop-up menu, the format-changed message, and the dialog.
 #include "Canvas.h"
 #include "DialogTestSupport.h"
+#include "Dialogs.h"
 #include "KaBaseDS.h"
 #include "KaData.h"
 #include "KaException.h"
@@ -12,6 +13,7 @@
 #include "KaPrtPrvDlg.h"
 #include "MemoryDataStore.h"
 #include "Services.h"
+#include "TestServices.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -90,8 +92,7 @@ TEST(PrintPreviewLayout, ActualSizeCopiesOneToOneAndReachesTheCorner)
     EXPECT_EQ(start.Source.size(), start.Target.size());
     EXPECT_EQ(start.Source.topLeft(), QPoint(0, 0));
     // Scrolled to the end of both bars: the source ends at the bitmap's corner.
-    const TKaPreviewScrollBars bars =
-        PreviewScrollBars(PreviewScrollExtent(zfActualSize, bitmap, client), client);
+    const TKaPreviewScrollBars bars = PreviewScrollBars(PreviewScrollExtent(zfActualSize, bitmap, client), client);
     ASSERT_TRUE(bars.Horz.Visible);
     ASSERT_TRUE(bars.Vert.Visible);
     const QPoint end(ClampScrollOffset(1 << 20, bars.Horz), ClampScrollOffset(1 << 20, bars.Vert));
@@ -265,10 +266,18 @@ TEST_F(PreviewFixture, ATaskListWalksForwardAndBackAcrossPagesOfItsOwn)
     EXPECT_GT(records[1].TaskIndex, 0);
     for (size_t i = 2; i < records.size() - 1; ++i)
         EXPECT_GT(records[i].TaskIndex, records[i - 1].TaskIndex) << i;
-    // Back again, page by page: every page renders as it did going forward.
+    // Pages differ: each shows its own tasks.
+    EXPECT_FALSE(forward[0] == forward[1]);
+    EXPECT_FALSE(forward[1] == forward[2]);
+    // Back again, page by page: every page renders from its record as it did
+    // going forward, and its list stops where the next page's record starts.
+    const TKaLinkableControl* list = printer->HiddenRenderer(itTasks);
+    ASSERT_NE(list, nullptr);
     for (int page = preview.CurPage(); page >= 0; --page) {
         EXPECT_EQ(preview.CurPage(), page);
         EXPECT_TRUE(preview.PageBitmap() == forward[static_cast<size_t>(page)]) << "page " << page;
+        if (static_cast<size_t>(page) + 1 < records.size() && page + 1 < static_cast<int>(records.size()) - 1)
+            EXPECT_EQ(list->LastPrintLine(), records[static_cast<size_t>(page) + 1].TaskIndex) << "page " << page;
         preview.PriorPage();
     }
     EXPECT_TRUE(preview.IsFirstPage());
@@ -285,7 +294,7 @@ TEST_F(PreviewFixture, PageChangesAreReported)
     preview.OnPageChange = [&pages](TObject*, int Page) { pages.push_back(Page); };
     preview.NextPage();
     preview.NextPage();
-    preview.SetCurPage(2);  // the same page: ignored
+    preview.SetCurPage(2);   // the same page: ignored
     preview.SetCurPage(-1);  // negative: ignored
     preview.FirstPage();
     EXPECT_EQ(pages, (std::vector<int>{1, 2, 0}));
@@ -394,8 +403,8 @@ TEST_F(PreviewFixture, ActualSizeScrollsToThePagesBottomRightCorner)
     EXPECT_EQ(s.Source.x() + s.Source.width(), preview.PageBitmap().width());
     EXPECT_EQ(s.Source.y() + s.Source.height(), preview.PageBitmap().height());
     const QPoint corner = s.Target.topLeft() + QPoint(s.Target.width() - 1, s.Target.height() - 1);
-    EXPECT_EQ(shot.pixelColor(corner), preview.PageBitmap().pixelColor(preview.PageBitmap().width() - 1,
-                                                                        preview.PageBitmap().height() - 1));
+    EXPECT_EQ(shot.pixelColor(corner),
+              preview.PageBitmap().pixelColor(preview.PageBitmap().width() - 1, preview.PageBitmap().height() - 1));
     EXPECT_EQ(shot.pixelColor(corner - QPoint(5, 5)), QColor(Qt::black));
     // Back to fit: no scroll bars.
     preview.SetZoomFactor(zfFitToControl);
@@ -412,6 +421,30 @@ TEST_F(PreviewFixture, NothingToShowWithoutFormats)
     preview.LastPage();
     EXPECT_EQ(preview.CurPage(), 0);
     EXPECT_FALSE(preview.grab().isNull());  // paints the empty frame
+}
+
+TEST(PreviewErrors, RenderingErrorsSurfaceAsBoxesNotCrashes)
+{
+    // A printer the control link did not make: it is owned by no link.
+    TKaPrinter stray;
+    TKaPrintFormatItem* f = stray.PrintFormats()->Add();
+    f->SetFormatName(QStringLiteral("Day"));
+    f->Elements()->Add()->SetItemType(itDayView);
+    TTestServices services;
+    services.OnCreatePrinter = [&stray](TKaControlLink*) { return &stray; };
+    TScopedService<TKaServices> scope{services};
+    TScriptedDialogService boxes;
+    TScopedService<TDialogService> boxScope{boxes};
+    TKaControlLink link;
+    TKaPrintPreview preview;
+    preview.resize(300, 400);
+    EXPECT_THROW(preview.SetControlLink(&link), EKaPrintFormatError);
+    Activate(preview);
+    boxes.Answer(TModalResult::mrOk);
+    QTest::keyClick(&preview, Qt::Key_PageDown);
+    ASSERT_EQ(boxes.Asked().size(), 1u);
+    EXPECT_EQ(boxes.Asked()[0].Text, QStringLiteral("Print controller is not owned by a TKaControlLink!"));
+    EXPECT_FALSE(preview.grab().isNull());  // the paint shows the error instead
 }
 
 // ---- The dialog
