@@ -698,6 +698,8 @@ void TMainForm::CreateContainer()
         l->SetBgColor(clGreen);
         l->SetOffColor(RGBColor(0, 96, 0));
         l->SetCaption(QStringLiteral("0"));
+        // The label sizes itself to its cells; the layout keeps that size.
+        l->setFixedSize(l->GridSize());
         column->addWidget(l, 0, Qt::AlignLeft);
         return l;
     };

@@ -51,6 +51,10 @@ TEST_F(DovetaleWindowDocs, PagesScreenshots)
         EXPECT_NE(picture.pixelColor(probe), QColor(Qt::black)) << p.File;
         ASSERT_TRUE(picture.save(out + QLatin1Char('/') + QLatin1String(p.File))) << p.File;
     }
+    // The container folder: the clock and the three counters.
+    ClickFolder(*window, 2);
+    QApplication::processEvents();
+    ASSERT_TRUE(window->KaNavBar1->grab().save(out + QStringLiteral("/dovetale-container.png")));
 }
 
 }  // namespace

@@ -118,8 +118,14 @@ TEST_F(MainFormTest, TheContainerFolderChangesNoPageAndCountsZeroWithoutAResourc
     EXPECT_TRUE(window->Container0->isVisible());
     QTest::mouseClick(window->Container0, Qt::LeftButton, {}, QPoint(5, window->Container0->height() - 5));
     EXPECT_EQ(window->CurrentPage(), pgTasks);
-    for (TKaLEDLabel* led : {window->LabelEventsLED, window->LabelContactsLED, window->LabelTasksLED})
+    for (TKaLEDLabel* led : {window->LabelEventsLED, window->LabelContactsLED, window->LabelTasksLED}) {
         EXPECT_EQ(led->Caption(), "0");
+        // Shown whole inside the panel, five cells wide.
+        EXPECT_TRUE(led->isVisible());
+        EXPECT_EQ(led->size(), led->GridSize());
+        EXPECT_TRUE(window->Container0->rect().contains(led->geometry()));
+    }
+    EXPECT_GT(window->LabelTasksLED->y(), window->LabelContactsLED->y());
     EXPECT_TRUE(window->KaClock1->Active());
 }
 
