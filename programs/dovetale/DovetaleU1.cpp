@@ -45,6 +45,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -387,6 +388,19 @@ void TMainForm::CreateMenus()
     QMenu* help = MainMenu1->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     MnuAbout = add(help, QStringLiteral("&About"), "About1", &TMainForm::About);
+
+    // The pages from the keyboard, as the bar's items show them.
+    const struct {
+        int Key, Folder, Page;
+    } pageKeys[] = {
+        {Qt::Key_1, 0, pgCalendar}, {Qt::Key_2, 0, pgContacts}, {Qt::Key_3, 0, pgTasks}, {Qt::Key_4, 1, pgResources}};
+    for (const auto& k : pageKeys) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | k.Key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, k] {
+            KaNavBar1->SetActiveFolder(k.Folder);
+            ShowPage(k.Page);
+        });
+    }
 
     // Menus no control shows; their commands are the window's.
     TaskMenu = new QMenu(this);

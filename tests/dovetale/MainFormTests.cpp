@@ -101,6 +101,17 @@ TEST_F(MainFormTest, NavigationBarItemsShowTheirPages)
         QWidget* shown = window.get()->*c.Panel;
         EXPECT_EQ(shown->geometry(), shown->parentWidget()->rect());
     }
+    // Ctrl+1 to Ctrl+4 reach the same pages from the keyboard.
+    const struct {
+        Qt::Key Key;
+        int Page, Folder;
+    } keys[] = {
+        {Qt::Key_2, pgContacts, 0}, {Qt::Key_4, pgResources, 1}, {Qt::Key_3, pgTasks, 0}, {Qt::Key_1, pgCalendar, 0}};
+    for (const auto& k : keys) {
+        QTest::keyClick(window.get(), k.Key, Qt::ControlModifier);
+        EXPECT_EQ(window->CurrentPage(), k.Page);
+        EXPECT_EQ(window->KaNavBar1->ActiveFolder(), k.Folder);
+    }
     // A page number the window does not know hides them all.
     window->ShowPage(5);
     for (QWidget* panel :
