@@ -225,7 +225,7 @@ QString DovetaleLocalizationFile()
 
 // ---- The window
 
-TMainForm::TMainForm(const TClock* Clock) : FClock(Clock), FPrintTarget(std::make_unique<QPrinter>())
+TMainForm::TMainForm(const TClock* Clock) : FClock(Clock)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("MainForm"));
@@ -260,6 +260,14 @@ TMainForm::~TMainForm()
     delete PanelTasks;
     delete PanelMaintResources;
     delete KaResourceCombo1;
+}
+
+QPrinter* TMainForm::PrintTarget()
+{
+    // Made on first use: asking the system for its printers slows start-up.
+    if (!FPrintTarget)
+        FPrintTarget = std::make_unique<QPrinter>();
+    return FPrintTarget.get();
 }
 
 TKaPrinter* TMainForm::Printer() const
@@ -320,7 +328,6 @@ void TMainForm::CreateComponents()
     KaPrintPreviewDialog1 = new TKaPrintPreviewDialog(this);
     KaPrintPreviewDialog1->SetDataStore(KaBDEDataStore1);
     KaPrintPreviewDialog1->SetControlLink(KaControlLink1);
-    KaPrintPreviewDialog1->SetPreviewPrinter(FPrintTarget.get());
     KaPrintFormatEditDialog1 = new TKaPrintFormatEditDialog(this);
     KaPrintFormatEditDialog1->SetDataStore(KaBDEDataStore1);
     KaPrintFormatEditDialog1->SetControlLink(KaControlLink1);
@@ -986,13 +993,13 @@ void TMainForm::LoadPrintFormats()
 
 void TMainForm::PrintReport()
 {
-    if (!ExecutePrintDialog || !ExecutePrintDialog(*FPrintTarget, this))
+    if (!ExecutePrintDialog || !ExecutePrintDialog(*PrintTarget(), this))
         return;
     const TReportDataRec& report = ReportData;
     TKaPrinter* printer = Printer();
     printer->SetActiveFormat(printer->FindFormat(report.ReportFormatName));
     // PrintRange opens the job and ends it also when it fails.
-    printer->PrintRange(FPrintTarget.get(), report.ReportStartDate, report.ReportEndDate);
+    printer->PrintRange(PrintTarget(), report.ReportStartDate, report.ReportEndDate);
 }
 
 void TMainForm::PrintPreview()
@@ -1001,6 +1008,7 @@ void TMainForm::PrintPreview()
         KaServices().Dialogs().Information(QStringLiteral("No print format defined"), {}, this);
         return;
     }
+    KaPrintPreviewDialog1->SetPreviewPrinter(PrintTarget());
     KaPrintPreviewDialog1->SetStartDate(KaMonthView1->Date());
     KaPrintPreviewDialog1->SetEndDate(KaMonthView1->Date() + 30);
     if (KaPrintPreviewDialog1->Execute())
@@ -1010,7 +1018,7 @@ void TMainForm::PrintPreview()
 void TMainForm::PrintSetup()
 {
     if (ExecutePrinterSetup)
-        ExecutePrinterSetup(*FPrintTarget, this);
+        ExecutePrinterSetup(*PrintTarget(), this);
 }
 
 void TMainForm::ReportSetup()

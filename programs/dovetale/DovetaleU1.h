@@ -97,7 +97,7 @@ public:
 
     TKaPrinter* Printer() const;
     // The printer "Print..." prints on and "Print Setup..." sets up.
-    QPrinter* PrintTarget() const { return FPrintTarget.get(); }
+    QPrinter* PrintTarget();
 
     // The platform dialogs, replaceable so tests can answer them. The
     // print dialog sets up the printer and says whether to print; the open
