@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QBitmap>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -759,6 +760,15 @@ void TMainForm::showEvent(QShowEvent* Event)
         if (KaBDEDataStore1->Resources()->Count() > 0)
             KaBDEDataStore1->SetResourceID(KaBDEDataStore1->Resources()->Items(0)->ResourceID());
     });
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event)
+{
+    // Edits of the resource fields not yet applied are not dropped unasked.
+    if (BtnApplyRes && BtnApplyRes->isEnabled() &&
+        KaServices().Dialogs().Confirm(QStringLiteral("Apply the changes to the resource before closing?"), {}, this))
+        Guarded([this] { BtnApplyResClick(); });
+    TForm::closeEvent(Event);
 }
 
 // ---- Pages

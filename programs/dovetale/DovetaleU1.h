@@ -175,6 +175,7 @@ protected:
     void CreateComponents() override;
     void FormCreate() override;
     void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
 
 private:
     void CreateHeader();

@@ -214,6 +214,32 @@ TEST_F(MainFormTest, EditingTheDescriptionEnablesUndoWhichRestoresTheStoredText)
     EXPECT_EQ(window->KaResourceCombo1->currentText(), "Dr. Ada Jones");
 }
 
+TEST_F(MainFormTest, ClosingWithUnappliedResourceEditsOffersToApplyThem)
+{
+    for (const TModalResult answer : {TModalResult::mrNo, TModalResult::mrYes}) {
+        Dialogs.Reset();
+        std::unique_ptr<TMainForm> window = Start();
+        ASSERT_NE(window, nullptr);
+        if (window->KaBDEDataStore1->Resources()->Count() == 0)
+            AddResource(*window, QStringLiteral("Room 1"));
+        window->MnuResources->trigger();
+        window->EditResDescr->setFocus();
+        window->EditResDescr->selectAll();
+        QTest::keyClicks(window->EditResDescr, answer == TModalResult::mrYes ? "Room 3" : "Room 2");
+        Dialogs.Answer(answer);
+        window->MnuExit->trigger();
+        ASSERT_EQ(Dialogs.Asked().size(), 1u);
+        EXPECT_EQ(Dialogs.Asked()[0].Text, "Apply the changes to the resource before closing?");
+    }
+    std::unique_ptr<TMainForm> again = Start();
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->KaBDEDataStore1->Resource(), nullptr);
+    EXPECT_EQ(again->KaBDEDataStore1->Resource()->Description(), "Room 3");
+    Dialogs.Reset();
+    again->close();  // nothing edited: nothing asked
+    EXPECT_TRUE(Dialogs.Asked().empty());
+}
+
 TEST_F(MainFormTest, DeletingAResourceAsksAndOnYesPurgesIt)
 {
     std::unique_ptr<TMainForm> window = Start();
