@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds a program and starts it.
 #   scripts/run.sh [program] [arguments...]
-# Programs: nimbrel (the default) and tollbeck.
+# Programs: dovetale (the default), nimbrel and tollbeck.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-program=${1:-nimbrel}
+program=${1:-dovetale}
 [ $# -gt 0 ] && shift
 
 "$root/scripts/setup.sh"

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Start-up to first paint: Dovetale over an alias holding 10,000 events
+# beside a bare Qt window, both offscreen, each started RUNS times in turn.
+# The session's settings and data live in a temporary folder.
+#   bench/dovetale/startup.sh BUILD_DIR [RUNS]
+set -euo pipefail
+build=${1:?build folder}
+runs=${2:-10}
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+export QT_QPA_PLATFORM=offscreen DOVETALE_QUIT_AFTER_FIRST_PAINT=1
+export XDG_CONFIG_HOME="$folder/config" XDG_DATA_HOME="$folder/share"
+"$build/bench/dovetale/dovetale_seed" "$folder/data"
+time_one() { local s e; s=$(date +%s%N); "$@" >/dev/null 2>&1; e=$(date +%s%N); echo $(( (e - s) / 1000000 )); }
+planner=(); bare=()
+for _ in $(seq "$runs"); do
+  planner+=("$(time_one "$build/programs/dovetale/dovetale")")
+  bare+=("$(time_one "$build/bench/nimbrel/bare_window")")
+done
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+p=$(median "${planner[@]}"); b=$(median "${bare[@]}")
+echo "dovetale to first paint: median ${p} ms; bare window: median ${b} ms; ratio $(awk -v p="$p" -v b="$b" 'BEGIN {printf "%.2f", p / b}')"

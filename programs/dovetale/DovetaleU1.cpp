@@ -1,0 +1,1079 @@
+#include "DovetaleU1.h"
+
+#include "Dialogs.h"
+#include "DovetaleFormats.h"
+#include "ExKaAbout.h"
+#include "ExKaRptSetup.h"
+#include "ImageList.h"
+#include "KaBDEDS.h"
+#include "KaBaseDS.h"
+#include "KaClock.h"
+#include "KaContactButtons.h"
+#include "KaContactGrid.h"
+#include "KaData.h"
+#include "KaDayView.h"
+#include "KaEvntEditDlg.h"
+#include "KaLEDLabel.h"
+#include "KaMisc.h"
+#include "KaMonthView.h"
+#include "KaNavBar.h"
+#include "KaPrtFmt.h"
+#include "KaPrtFmtDlg.h"
+#include "KaPrtPrvDlg.h"
+#include "KaResEditDlg.h"
+#include "KaServices.h"
+#include "KaTaskEditDlg.h"
+#include "KaTaskList.h"
+#include "Session.h"
+
+#include <QAction>
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSlider>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+const QString AliasName = QStringLiteral("Dovetale");
+// The pictures' background, which is drawn as transparent.
+const QColor Olive(0x80, 0x80, 0x00);
+
+void SetFont(TFont* Font, const char* Name, int Height)
+{
+    Font->SetName(QString::fromLatin1(Name));
+    Font->SetHeight(Height);
+}
+
+QColor Qc(TColor Color) { return ToQColor(Color); }
+
+// ---- The pictures
+
+void DrawRolodex(QPainter& P)
+{
+    P.setPen(QPen(Qt::black, 1));
+    P.setBrush(QColor(90, 60, 30));
+    P.drawRect(4, 22, 24, 7);  // base
+    P.setBrush(Qt::white);
+    P.drawRect(7, 6, 18, 15);  // back card
+    P.drawRect(5, 9, 22, 14);  // front card
+    P.setBrush(QColor(70, 130, 220));
+    P.drawRect(5, 9, 7, 3);  // index tab
+    P.setPen(QPen(QColor(80, 80, 80), 1));
+    for (int y : {15, 18, 21})
+        P.drawLine(8, y, 24, y);
+}
+
+void DrawTodoList(QPainter& P)
+{
+    P.setPen(QPen(Qt::black, 1));
+    P.setBrush(QColor(150, 100, 50));
+    P.drawRect(5, 3, 22, 27);  // clipboard
+    P.setBrush(Qt::white);
+    P.drawRect(7, 6, 18, 22);
+    P.setBrush(QColor(192, 192, 192));
+    P.drawRect(12, 2, 8, 4);  // clip
+    P.setPen(QPen(QColor(0, 150, 0), 2));
+    for (int y : {11, 17, 23}) {
+        P.drawLine(9, y, 11, y + 2);
+        P.drawLine(11, y + 2, 14, y - 2);
+    }
+    P.setPen(QPen(Qt::black, 1));
+    for (int y : {11, 17, 23})
+        P.drawLine(16, y, 23, y);
+}
+
+void DrawJournal(QPainter& P)
+{
+    P.setPen(QPen(Qt::black, 1));
+    P.setBrush(QColor(150, 30, 30));
+    P.drawRect(7, 3, 20, 26);  // cover
+    P.setBrush(QColor(100, 20, 20));
+    P.drawRect(5, 3, 4, 26);  // spine
+    P.setBrush(QColor(240, 220, 150));
+    P.drawRect(12, 9, 11, 6);  // label
+}
+
+void DrawCalendar(QPainter& P)
+{
+    P.setPen(QPen(Qt::black, 1));
+    P.setBrush(Qt::white);
+    P.drawRect(3, 5, 26, 24);
+    P.setBrush(QColor(200, 0, 0));
+    P.drawRect(3, 5, 26, 7);  // month band
+    P.setBrush(QColor(192, 192, 192));
+    P.drawRect(8, 2, 3, 6);  // rings
+    P.drawRect(21, 2, 3, 6);
+    P.setPen(QPen(QColor(100, 100, 100), 1));
+    for (int x = 9; x < 29; x += 6)
+        P.drawLine(x, 12, x, 28);
+    for (int y = 18; y < 29; y += 5)
+        P.drawLine(4, y, 28, y);
+    P.fillRect(16, 19, 5, 4, QColor(0, 0, 160));  // today
+}
+
+void DrawPeople(QPainter& P)
+{
+    P.setPen(QPen(Qt::black, 1));
+    P.setBrush(QColor(60, 100, 200));
+    P.drawEllipse(QRect(14, 16, 16, 16));  // shoulders behind
+    P.setBrush(QColor(250, 210, 160));
+    P.drawEllipse(QRect(17, 5, 10, 10));
+    P.setBrush(QColor(200, 60, 60));
+    P.drawEllipse(QRect(2, 18, 18, 16));  // shoulders in front
+    P.setBrush(QColor(250, 210, 160));
+    P.drawEllipse(QRect(5, 7, 11, 11));
+}
+
+void DrawPlus(QPainter& P)
+{
+    P.setPen(QPen(QColor(0, 80, 0), 1));
+    P.setBrush(QColor(0, 180, 0));
+    QPainterPath plus;
+    plus.addRect(13, 5, 6, 22);
+    plus.addRect(5, 13, 22, 6);
+    P.drawPath(plus.simplified());
+}
+
+// The picture with its olive background left out, as the header and the
+// buttons show it.
+QPixmap WithoutBackground(const QImage& Image)
+{
+    QPixmap pixmap = QPixmap::fromImage(Image);
+    pixmap.setMask(QBitmap::fromImage(Image.createMaskFromColor(Olive.rgb(), Qt::MaskInColor)));
+    return pixmap;
+}
+
+void Show(QWidget* Widget, bool Visible)
+{
+    if (Widget)
+        Widget->setVisible(Visible);
+}
+
+// The alias folder the user set up must exist and be usable: the engine
+// would otherwise make an empty database somewhere unexpected.
+QString UnusableAliasFolder()
+{
+    TSession& session = Session();
+    if (!session.IsAlias(AliasName))
+        return {};
+    const QString driver = session.GetAliasDriverName(AliasName).toUpper();
+    if (driver != QStringLiteral("STANDARD") && driver != QStringLiteral("PARADOX") && !driver.isEmpty())
+        return {};
+    const QString first = session.GetAliasParams(AliasName).value(0);
+    const qsizetype eq = first.indexOf(QLatin1Char('='));
+    const QString folder = eq >= 0 ? first.mid(eq + 1) : QString();
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.isDir() || !info.isReadable() || !info.isWritable())
+        return folder.isEmpty() ? QStringLiteral("(none)") : folder;
+    return {};
+}
+
+}  // namespace
+
+QImage DovetaleBitmap(const QString& Name)
+{
+    static const std::pair<const char*, void (*)(QPainter&)> pictures[] = {
+        {"ROLODEX", DrawRolodex},   {"TODOLIST", DrawTodoList}, {"JOURNAL", DrawJournal},
+        {"CALENDAR", DrawCalendar}, {"PEOPLE", DrawPeople},     {"KAPLUS", DrawPlus},
+    };
+    for (const auto& [name, draw] : pictures) {
+        if (Name != QLatin1String(name))
+            continue;
+        QImage image(32, 32, QImage::Format_RGB32);
+        image.fill(Olive);
+        QPainter painter(&image);
+        draw(painter);
+        return image;
+    }
+    return {};
+}
+
+QString DovetaleLocalizationFile()
+{
+    const QString name = QStringLiteral("kalocalize.xml");
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    QStringList candidates{programDir.filePath(name), programDir.filePath(QStringLiteral("../../") + name)};
+    candidates += QStandardPaths::locateAll(QStandardPaths::AppDataLocation, name);
+    candidates += QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("kamitra/") + name);
+    for (const QString& file : candidates)
+        if (QFileInfo(file).isFile())
+            return QDir::cleanPath(file);
+    return {};
+}
+
+// ---- The window
+
+TMainForm::TMainForm(const TClock* Clock) : FClock(Clock)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("MainForm"));
+    resize(920, 640);
+    ExecutePrintDialog = [](QPrinter& Printer, QWidget* Parent) {
+        QPrintDialog dialog(&Printer, Parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    ExecutePrinterSetup = [](QPrinter& Printer, QWidget* Parent) {
+        QPageSetupDialog dialog(&Printer, Parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    ExecuteOpenDialog = [](QWidget* Parent) {
+        QFileDialog dialog(Parent, QStringLiteral("Load Print Layouts"), QDir::currentPath());
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(QStringLiteral("xml"));
+        dialog.setNameFilters({QStringLiteral("Print layouts (*.xml)"), QStringLiteral("All files (*)")});
+        dialog.selectFile(QStringLiteral("layouts.xml"));
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    };
+}
+
+TMainForm::~TMainForm()
+{
+    frmReportSetup.reset();
+    frmAbout.reset();
+    // The controls go before the store and link they point at.
+    delete KaNavBar1;
+    delete PanelCalendar;
+    delete PanelContacts;
+    delete PanelTasks;
+    delete PanelMaintResources;
+    delete KaResourceCombo1;
+}
+
+QPrinter* TMainForm::PrintTarget()
+{
+    // Made on first use: asking the system for its printers slows start-up.
+    if (!FPrintTarget)
+        FPrintTarget = std::make_unique<QPrinter>();
+    return FPrintTarget.get();
+}
+
+TKaPrinter* TMainForm::Printer() const
+{
+    return KaControlLink1 ? dynamic_cast<TKaPrinter*>(KaControlLink1->Printer()) : nullptr;
+}
+
+void TMainForm::Guarded(const std::function<void()>& Action)
+{
+    try {
+        Action();
+    } catch (const Exception& e) {
+        KaServices().Dialogs().Error(e.Message(), {}, this);
+    } catch (const std::exception& e) {
+        KaServices().Dialogs().Error(QString::fromLocal8Bit(e.what()), {}, this);
+    }
+}
+
+void TMainForm::CreateComponents()
+{
+    KaBDEDataStore1 = new TKaBDEDataStore(this, FClock);
+    KaBDEDataStore1->SetName(QStringLiteral("KaBDEDataStore1"));
+    KaBDEDataStore1->SetAliasName(AliasName);
+    KaBDEDataStore1->SetDriverName(QStringLiteral("STANDARD"));
+    KaBDEDataStore1->SetAutoCreateAlias(true);
+    KaBDEDataStore1->SetLoginPrompt(false);
+    KaBDEDataStore1->SetAutoConnect(true);
+    KaBDEDataStore1->SetAutoCreate(true);
+    KaBDEDataStore1->SetDayBuffer(31);
+    KaBDEDataStore1->SetEnableEventTimer(true);
+    KaBDEDataStore1->SetPlayEventSounds(true);
+    static const TColor categoryColors[] = {clNavy, clRed,     clYellow, clLime, clPurple,
+                                            clTeal, clFuchsia, clOlive,  clAqua, clMaroon};
+    for (int i = 0; i < 10; ++i) {
+        TKaCategoryInfo* category = KaBDEDataStore1->CategoryColorMap()->Category(i);
+        category->SetColor(categoryColors[i]);
+        category->SetDescription(QStringLiteral("Category %1").arg(i));
+    }
+    KaBDEDataStore1->OnResourceChange = [this](TObject*, TKaResource* Resource) { DataStoreResourceChange(Resource); };
+
+    KaControlLink1 = new TKaControlLink(this);
+    KaControlLink1->SetName(QStringLiteral("KaControlLink1"));
+    KaControlLink1->SetDataStore(KaBDEDataStore1);
+    KaControlLink1->SetLocalizationFile(DovetaleLocalizationFile());
+    if (TKaPrinter* printer = Printer())
+        AddStoredFormats(*printer);
+
+    ImageList1 = new TImageList(this, 32, 32);
+    ImageList1->SetName(QStringLiteral("ImageList1"));
+
+    KaResourceEditDialog1 = new TKaResourceEditDialog(this);
+    KaResourceEditDialog1->SetDataStore(KaBDEDataStore1);
+    KaEventEditDialog1 = new TKaEventEditDialog(this);
+    KaEventEditDialog1->SetDataStore(KaBDEDataStore1);
+    KaEventEditDialog1->SetTimeFormat(tf24Hour);
+    KaTaskEditDialog1 = new TKaTaskEditDialog(this);
+    KaTaskEditDialog1->SetDataStore(KaBDEDataStore1);
+    KaPrintPreviewDialog1 = new TKaPrintPreviewDialog(this);
+    KaPrintPreviewDialog1->SetDataStore(KaBDEDataStore1);
+    KaPrintPreviewDialog1->SetControlLink(KaControlLink1);
+    KaPrintFormatEditDialog1 = new TKaPrintFormatEditDialog(this);
+    KaPrintFormatEditDialog1->SetDataStore(KaBDEDataStore1);
+    KaPrintFormatEditDialog1->SetControlLink(KaControlLink1);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    CreateMenus();
+    outer->setMenuBar(MainMenu1);
+    CreateHeader();
+    outer->addWidget(PanelHeader);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(2);
+    outer->addLayout(body, 1);
+    CreateNavBar();
+    body->addWidget(KaNavBar1);
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("PageArea"));
+    body->addWidget(area, 1);
+    auto* stack = new QGridLayout(area);
+    stack->setContentsMargins(0, 0, 0, 0);
+    CreateCalendarPage(area);
+    CreateContactsPage(area);
+    CreateTasksPage(area);
+    CreateMaintenancePage(area);
+    // Each page fills the area; ShowPage shows one at a time.
+    for (QWidget* page : {PanelCalendar, PanelContacts, PanelTasks, PanelMaintResources}) {
+        stack->addWidget(page, 0, 0);
+        page->hide();
+    }
+}
+
+void TMainForm::CreateMenus()
+{
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    auto add = [this](QMenu* Menu, const QString& Caption, const char* Name, void (TMainForm::*Command)()) {
+        QAction* action = Menu->addAction(Caption);
+        action->setObjectName(QLatin1String(Name));
+        connect(action, &QAction::triggered, this,
+                [this, Command] { Guarded([this, Command] { (this->*Command)(); }); });
+        return action;
+    };
+    QMenu* file = MainMenu1->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File1"));
+    MnuEditPrintFormats =
+        add(file, QStringLiteral("Edit Print Formats..."), "EditPrintFormats1", &TMainForm::EditPrintFormats);
+    MnuLoadPrintFormats =
+        add(file, QStringLiteral("Load  Print Formats..."), "LoadPrintFormats1", &TMainForm::LoadPrintFormats);
+    file->addSeparator();
+    MnuPrint = add(file, QStringLiteral("Print..."), "Print1", &TMainForm::PrintReport);
+    MnuPrintPreview = add(file, QStringLiteral("Print Preview..."), "PrintPreview1", &TMainForm::PrintPreview);
+    MnuPrintSetup = add(file, QStringLiteral("Print Setup..."), "PrintSetup1", &TMainForm::PrintSetup);
+    MnuReportSetup = add(file, QStringLiteral("Report Setup..."), "ReportSetup1", &TMainForm::ReportSetup);
+    file->addSeparator();
+    MnuExit = file->addAction(QStringLiteral("&Exit"));
+    MnuExit->setObjectName(QStringLiteral("Exit1"));
+    connect(MnuExit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* maintenance = MainMenu1->addMenu(QStringLiteral("&Maintenance"));
+    maintenance->setObjectName(QStringLiteral("Maintenance1"));
+    MnuResources = add(maintenance, QStringLiteral("&Resources"), "Resources1", &TMainForm::MaintenanceResourcesClick);
+    QMenu* help = MainMenu1->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    MnuAbout = add(help, QStringLiteral("&About"), "About1", &TMainForm::About);
+
+    // The pages from the keyboard, as the bar's items show them.
+    const struct {
+        int Key, Folder, Page;
+    } pageKeys[] = {
+        {Qt::Key_1, 0, pgCalendar}, {Qt::Key_2, 0, pgContacts}, {Qt::Key_3, 0, pgTasks}, {Qt::Key_4, 1, pgResources}};
+    for (const auto& k : pageKeys) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | k.Key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, k] {
+            KaNavBar1->SetActiveFolder(k.Folder);
+            ShowPage(k.Page);
+        });
+    }
+
+    // Menus no control shows; their commands are the window's.
+    TaskMenu = new QMenu(this);
+    TaskMenu->setObjectName(QStringLiteral("TaskMenu"));
+    add(TaskMenu, QStringLiteral("New"), "NewTask1", &TMainForm::NewTask);
+    add(TaskMenu, QStringLiteral("Edit"), "EditTask1", &TMainForm::EditTask);
+    add(TaskMenu, QStringLiteral("Delete"), "DeleteTask1", &TMainForm::DeleteTask);
+    ScheduleMenu = new QMenu(this);
+    ScheduleMenu->setObjectName(QStringLiteral("ScheduleMenu"));
+    add(ScheduleMenu, QStringLiteral("Add"), "AddEvent1", &TMainForm::AddEvent);
+    add(ScheduleMenu, QStringLiteral("Edit"), "EditEvent1", &TMainForm::EditEvent);
+    add(ScheduleMenu, QStringLiteral("Delete"), "DeleteEvent1", &TMainForm::DeleteEvent);
+}
+
+void TMainForm::CreateHeader()
+{
+    PanelHeader = new QWidget(this);
+    PanelHeader->setObjectName(QStringLiteral("PanelHeader"));
+    auto* row = new QHBoxLayout(PanelHeader);
+    row->setContentsMargins(6, 4, 6, 4);
+    HeaderImage = new QLabel(PanelHeader);
+    HeaderImage->setObjectName(QStringLiteral("HeaderImage"));
+    HeaderImage->setFixedSize(32, 32);
+    row->addWidget(HeaderImage);
+    LabelHeader = new QLabel(PanelHeader);
+    LabelHeader->setObjectName(QStringLiteral("LabelHeader"));
+    QFont title = LabelHeader->font();
+    title.setBold(true);
+    title.setPixelSize(18);
+    LabelHeader->setFont(title);
+    QPalette palette = LabelHeader->palette();
+    palette.setColor(QPalette::WindowText, Qc(clMaroon));
+    LabelHeader->setPalette(palette);
+    row->addWidget(LabelHeader, 1);
+    auto* label = new QLabel(QStringLiteral("&Resource:"), PanelHeader);
+    row->addWidget(label);
+    KaResourceCombo1 = new TKaResourceCombo(this, PanelHeader);
+    KaResourceCombo1->setObjectName(QStringLiteral("KaResourceCombo1"));
+    KaResourceCombo1->setMinimumWidth(180);
+    KaResourceCombo1->SetDataStore(KaBDEDataStore1);
+    label->setBuddy(KaResourceCombo1);
+    row->addWidget(KaResourceCombo1);
+}
+
+void TMainForm::CreateNavBar()
+{
+    KaNavBar1 = new TKaNavBar(this, this);
+    KaNavBar1->setObjectName(QStringLiteral("KaNavBar1"));
+    KaNavBar1->setFixedWidth(110);
+    KaNavBar1->SetImages(ImageList1);
+    KaNavBar1->SetBackgroundColor(clInactiveCaption);
+    KaNavBar1->SetDrawingStyle(dsEtchedButton);
+    KaNavBar1->SetButtonHeight(20);
+    KaNavBar1->SetItemSpacing(14);
+    KaNavBar1->ItemFont()->SetColor(clWhite);
+    KaNavBar1->SetPlaySounds(false);
+    KaNavBar1->SetAllowRearrange(true);
+    struct TItem {
+        const char* Caption;
+        int Icon;
+    };
+    const struct {
+        const char* Caption;
+        TKaFolderType Kind;
+        std::vector<TItem> Items;
+    } folders[] = {
+        {"Display", ftDefault, {{"Calendar", 3}, {"Contacts", 0}, {"Tasks", 1}}},
+        {"Maintenance", ftDefault, {{"Resources", 4}}},
+        {"Container Example", ftContainer, {}},
+    };
+    for (const auto& f : folders) {
+        TKaNavFolder* folder = KaNavBar1->FolderCollection()->Add();
+        folder->SetCaption(QString::fromLatin1(f.Caption));
+        folder->SetFolderType(f.Kind);
+        for (const TItem& i : f.Items) {
+            TKaNavBtnItem* item = folder->ItemCollection()->Add();
+            item->SetCaption(QString::fromLatin1(i.Caption));
+            item->SetIconIndex(i.Icon);
+        }
+    }
+    KaNavBar1->SetActiveFolder(0);
+    KaNavBar1->OnItemClick = [this](TObject*, Qt::MouseButton, TShiftState, int Index) { NavBarItemClick(Index); };
+    KaNavBar1->OnFolderChanged = [this](TObject*, int Index) { NavBarFolderChanged(Index); };
+}
+
+void TMainForm::CreateCalendarPage(QWidget* Area)
+{
+    PanelCalendar = new QWidget(Area);
+    PanelCalendar->setObjectName(QStringLiteral("PanelCalendar"));
+    auto* layout = new QHBoxLayout(PanelCalendar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Splitter1 = new QSplitter(Qt::Horizontal, PanelCalendar);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    layout->addWidget(Splitter1);
+
+    auto* dayPane = new QWidget(Splitter1);
+    auto* dayColumn = new QVBoxLayout(dayPane);
+    dayColumn->setContentsMargins(0, 0, 0, 0);
+    dayColumn->setSpacing(2);
+    auto* strip = new QHBoxLayout;
+    strip->setContentsMargins(4, 2, 4, 2);
+    auto* daysLabel = new QLabel(QStringLiteral("# Display &Days"), dayPane);
+    daysLabel->setObjectName(QStringLiteral("Label1"));
+    strip->addWidget(daysLabel);
+    TrackBar1 = new QSlider(Qt::Horizontal, dayPane);
+    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+    TrackBar1->setRange(1, 7);
+    TrackBar1->setValue(1);
+    TrackBar1->setPageStep(1);
+    TrackBar1->setTickPosition(QSlider::TicksBelow);
+    TrackBar1->setTickInterval(1);
+    TrackBar1->setMaximumWidth(160);
+    daysLabel->setBuddy(TrackBar1);
+    strip->addWidget(TrackBar1);
+    strip->addStretch(1);
+    dayColumn->addLayout(strip);
+
+    KaDayView1 = new TKaDayView(this, dayPane);
+    KaDayView1->setObjectName(QStringLiteral("KaDayView1"));
+    KaDayView1->SetDataStore(KaBDEDataStore1);
+    KaDayView1->SetControlLink(KaControlLink1);
+    KaDayView1->SetReadOnly(false);
+    KaDayView1->SetDrawingStyle(ds3d);
+    SetFont(KaDayView1->Font(), "MS Sans Serif", -11);
+    SetFont(KaDayView1->HeadAttributes()->Font(), "Tahoma", -13);
+    SetFont(KaDayView1->RowHeadAttributes()->HourFont(), "Tahoma", -24);
+    SetFont(KaDayView1->RowHeadAttributes()->MinuteFont(), "Tahoma", -12);
+    KaDayView1->SetShowResourceName(true);
+    KaDayView1->SetDateLabelFormat(QStringLiteral("dddd, mmmm dd"));
+    KaDayView1->SetGranularity(gr30Min);
+    KaDayView1->SetDefaultTopHour(h_07);
+    KaDayView1->SetTimeFormat(tf24Hour);
+    KaDayView1->setFocusPolicy(Qt::StrongFocus);
+    dayColumn->addWidget(KaDayView1, 1);
+    connect(TrackBar1, &QSlider::valueChanged, this, [this](int Value) { KaDayView1->SetNumDays(Value); });
+
+    Splitter2 = new QSplitter(Qt::Vertical, Splitter1);
+    Splitter2->setObjectName(QStringLiteral("Splitter2"));
+    Splitter2->setChildrenCollapsible(false);
+    KaMonthView1 = new TKaMonthView(this, Splitter2);
+    KaMonthView1->setObjectName(QStringLiteral("KaMonthView1"));
+    KaMonthView1->SetDataStore(KaBDEDataStore1);
+    KaMonthView1->SetControlLink(KaControlLink1);
+    KaMonthView1->SetDateLabelFormat(QStringLiteral("mmmm yyyy"));
+    KaMonthView1->SetWeekStartsOn(dtSunday);
+    KaMonthView1->SetKBNavigation(true);
+    KaMonthView1->SetDrawingStyle(ds3d);
+    SetFont(KaMonthView1->DayHeadAttributes()->Font(), "Tahoma", -13);
+    SetFont(KaMonthView1->DayNumberFont(), "MS Sans Serif", -11);
+    SetFont(KaMonthView1->EventFont(), "MS Sans Serif", -11);
+    KaMonthView1->SetShowEvents(true);
+    KaMonthView1->SetOffDayColor(clSilver);
+    KaMonthView1->SetSelectedDayColor(clRed);
+    KaMonthView1->setFocusPolicy(Qt::StrongFocus);
+
+    KaTaskList2 = new TKaTaskList(this, Splitter2, FClock);
+    KaTaskList2->setObjectName(QStringLiteral("KaTaskList2"));
+    KaTaskList2->SetDataStore(KaBDEDataStore1);
+    KaTaskList2->SetControlLink(KaControlLink1);
+    KaTaskList2->SetReadOnly(false);
+    KaTaskList2->DisplayOptions()->SetShowCompletedTasks(true);
+    KaTaskList2->DisplayOptions()->SetShowDueDate(true);
+    KaTaskList2->SetDrawingStyle(ds3d);
+    KaTaskList2->setFocusPolicy(Qt::StrongFocus);
+    Splitter2->setSizes({300, 260});
+    Splitter1->setSizes({440, 350});
+    Splitter1->setStretchFactor(0, 1);
+    setTabOrder(TrackBar1, KaDayView1);
+    setTabOrder(KaDayView1, KaMonthView1);
+    setTabOrder(KaMonthView1, KaTaskList2);
+}
+
+void TMainForm::CreateContactsPage(QWidget* Area)
+{
+    PanelContacts = new QWidget(Area);
+    PanelContacts->setObjectName(QStringLiteral("PanelContacts"));
+    auto* layout = new QHBoxLayout(PanelContacts);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    KaContactGrid1 = new TKaContactGrid(this, PanelContacts);
+    KaContactGrid1->setObjectName(QStringLiteral("KaContactGrid1"));
+    KaContactGrid1->SetDataStore(KaBDEDataStore1);
+    KaContactGrid1->SetControlLink(KaControlLink1);
+    KaContactGrid1->SetAllowInPlaceEditing(false);
+    KaContactGrid1->SetColumnWidth(145);
+    KaContactGrid1->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(KaContactGrid1, 1);
+
+    KaContactButtonBar1 = new TKaContactButtonBar(this, PanelContacts);
+    KaContactButtonBar1->setObjectName(QStringLiteral("KaContactButtonBar1"));
+    KaContactButtonBar1->SetRadioStyle(true);
+    KaContactButtonBar1->Font()->SetStyle(KaContactButtonBar1->Font()->Style() | fsBold);
+    KaContactButtonBar1->setFixedWidth(KaContactButtonBar1->ButtonWidth() + 2 * KaContactButtonBar1->BorderWidth());
+    KaContactButtonBar1->SetContactGrid(KaContactGrid1);
+    layout->addWidget(KaContactButtonBar1);
+}
+
+void TMainForm::CreateTasksPage(QWidget* Area)
+{
+    PanelTasks = new QWidget(Area);
+    PanelTasks->setObjectName(QStringLiteral("PanelTasks"));
+    auto* layout = new QHBoxLayout(PanelTasks);
+    layout->setContentsMargins(0, 0, 0, 0);
+    KaTaskList1 = new TKaTaskList(this, PanelTasks, FClock);
+    KaTaskList1->setObjectName(QStringLiteral("KaTaskList1"));
+    KaTaskList1->SetDataStore(KaBDEDataStore1);
+    KaTaskList1->SetControlLink(KaControlLink1);
+    KaTaskList1->SetReadOnly(true);
+    KaTaskList1->DisplayOptions()->SetShowCompletedTasks(false);
+    KaTaskList1->DisplayOptions()->SetShowDueDate(true);
+    KaTaskList1->SetDrawingStyle(ds3d);
+    KaTaskList1->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(KaTaskList1);
+}
+
+void TMainForm::CreateMaintenancePage(QWidget* Area)
+{
+    PanelMaintResources = new QWidget(Area);
+    PanelMaintResources->setObjectName(QStringLiteral("PanelMaintResources"));
+    auto* grid = new QGridLayout(PanelMaintResources);
+    grid->setContentsMargins(12, 12, 12, 12);
+    grid->setHorizontalSpacing(8);
+
+    auto* buttons = new QHBoxLayout;
+    KaResourceCombo2 = new TKaResourceCombo(this, PanelMaintResources);
+    KaResourceCombo2->setObjectName(QStringLiteral("KaResourceCombo2"));
+    KaResourceCombo2->setMinimumWidth(220);
+    KaResourceCombo2->SetDataStore(KaBDEDataStore1);
+    buttons->addWidget(KaResourceCombo2);
+    auto button = [this, buttons](const char* Name, const QString& Caption, const QString& Hint,
+                                  void (TMainForm::*Command)()) {
+        auto* b = new QPushButton(Caption, PanelMaintResources);
+        b->setObjectName(QLatin1String(Name));
+        b->setToolTip(Hint);
+        b->setAccessibleName(Hint);
+        connect(b, &QPushButton::clicked, this, [this, Command] { Guarded([this, Command] { (this->*Command)(); }); });
+        buttons->addWidget(b);
+        return b;
+    };
+    BtnAddRes =
+        button("BtnAddRes", QStringLiteral("&Add"), QStringLiteral("Add New Resource"), &TMainForm::BtnAddResClick);
+    BtnDelRes = button("BtnDelRes", QStringLiteral("&Delete"), QStringLiteral("Delete Selected Resource"),
+                       &TMainForm::BtnDelResClick);
+    BtnUndoRes = button("BtnUndoRes", QStringLiteral("&Undo"), QStringLiteral("Undo"), &TMainForm::BtnUndoResClick);
+    BtnApplyRes =
+        button("BtnApplyRes", QStringLiteral("A&pply"), QStringLiteral("Apply"), &TMainForm::BtnApplyResClick);
+    buttons->addStretch(1);
+    grid->addLayout(buttons, 0, 0, 1, 2);
+
+    EditResID = new QLineEdit(PanelMaintResources);
+    EditResID->setObjectName(QStringLiteral("EditResID"));
+    EditResID->setReadOnly(true);
+    EditResID->setMaximumWidth(80);
+    QPalette idColors = EditResID->palette();
+    idColors.setColor(QPalette::Base, Qt::black);
+    idColors.setColor(QPalette::Text, Qt::yellow);
+    EditResID->setPalette(idColors);
+    EditResDescr = new QLineEdit(PanelMaintResources);
+    EditResDescr->setObjectName(QStringLiteral("EditResDescr"));
+    EditResDescr->setMaxLength(255);
+    MemoResNotes = new QPlainTextEdit(PanelMaintResources);
+    MemoResNotes->setObjectName(QStringLiteral("MemoResNotes"));
+    MemoResNotes->setTabChangesFocus(true);
+    const struct {
+        const char* Caption;
+        QWidget* Field;
+    } fields[] = {{"Resource &ID: ", EditResID}, {"D&escription:", EditResDescr}, {"&Notes:", MemoResNotes}};
+    int row = 1;
+    for (const auto& f : fields) {
+        auto* label = new QLabel(QString::fromLatin1(f.Caption), PanelMaintResources);
+        label->setBuddy(f.Field);
+        grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignTop);
+        grid->addWidget(f.Field, row, 1);
+        ++row;
+    }
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(1, 1);
+    connect(EditResDescr, &QLineEdit::textEdited, this, [this] { ResourceFieldEdited(); });
+    connect(MemoResNotes, &QPlainTextEdit::textChanged, this, [this] { ResourceFieldEdited(); });
+    SetUndoApplyEnabled(false);
+}
+
+void TMainForm::CreateContainer()
+{
+    // The bar makes the container's panel once it has loaded.
+    Container0 = KaNavBar1->ContainerOf(KaNavBar1->FolderCollection()->Items(2));
+    if (!Container0)
+        return;
+    auto* column = new QVBoxLayout(Container0);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->setSpacing(3);
+    KaClock1 = new TKaClock(this, Container0, FClock);
+    KaClock1->setObjectName(QStringLiteral("KaClock1"));
+    KaClock1->SetDisplayMode(dmAnalog);
+    KaClock1->SetClockMode(cmClock);
+    KaClock1->setFixedSize(90, 90);
+    column->addWidget(KaClock1, 0, Qt::AlignHCenter);
+    auto led = [this, column](const char* Name, const char* Caption) {
+        auto* label = new QLabel(QString::fromLatin1(Caption), Container0);
+        QPalette white = label->palette();
+        white.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(white);
+        column->addWidget(label);
+        auto* l = new TKaLEDLabel(this, Container0);
+        l->setObjectName(QLatin1String(Name));
+        l->SetColumns(5);
+        l->SetOnColor(clLime);
+        l->SetBgColor(clGreen);
+        l->SetOffColor(RGBColor(0, 96, 0));
+        l->SetCaption(QStringLiteral("0"));
+        // The label sizes itself to its cells; the layout keeps that size.
+        l->setFixedSize(l->GridSize());
+        column->addWidget(l, 0, Qt::AlignLeft);
+        return l;
+    };
+    LabelEventsLED = led("LabelEventsLED", "Loaded Events:");
+    LabelContactsLED = led("LabelContactsLED", "Contacts:");
+    LabelTasksLED = led("LabelTasksLED", "Tasks:");
+    column->addStretch(1);
+}
+
+void TMainForm::FormCreate()
+{
+    for (const char* name : {"ROLODEX", "TODOLIST", "JOURNAL", "CALENDAR", "PEOPLE"})
+        ImageList1->Add(DovetaleBitmap(QString::fromLatin1(name)));
+    ShowPage(pgCalendar);
+    if (TKaPrinter* printer = Printer())
+        AddSampleFormats(*printer);
+    CreateContainer();
+    if (KaClock1)
+        KaClock1->SetActive(true);
+}
+
+void TMainForm::CreateDialogs()
+{
+    frmReportSetup = std::make_unique<TfrmReportSetup>(this, FClock);
+    frmAbout = std::make_unique<TfrmAbout>(this, FClock);
+}
+
+void TMainForm::showEvent(QShowEvent* Event)
+{
+    TForm::showEvent(Event);
+    if (FShown)
+        return;
+    FShown = true;
+    Guarded([this] {
+        // Through the identifier, so the window hears of the change.
+        if (KaBDEDataStore1->Resources()->Count() > 0)
+            KaBDEDataStore1->SetResourceID(KaBDEDataStore1->Resources()->Items(0)->ResourceID());
+    });
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event)
+{
+    // Edits of the resource fields not yet applied are not dropped unasked.
+    if (BtnApplyRes && BtnApplyRes->isEnabled() &&
+        KaServices().Dialogs().Confirm(QStringLiteral("Apply the changes to the resource before closing?"), {}, this))
+        Guarded([this] { BtnApplyResClick(); });
+    TForm::closeEvent(Event);
+}
+
+// ---- Pages
+
+void TMainForm::ShowPage(int Page)
+{
+    static const struct {
+        int Page;
+        const char* Bitmap;
+        const char* Title;
+    } pages[] = {
+        {pgCalendar, "CALENDAR", "Calendar"},
+        {pgContacts, "ROLODEX", "Contacts"},
+        {pgTasks, "TODOLIST", "Task List"},
+        {pgResources, "PEOPLE", "Resource Maintenance"},
+    };
+    for (QWidget* panel : {PanelCalendar, PanelContacts, PanelTasks, PanelMaintResources})
+        Show(panel, false);
+    FPage = Page;
+    const auto* page =
+        std::find_if(std::begin(pages), std::end(pages), [Page](const auto& p) { return p.Page == Page; });
+    if (page == std::end(pages))
+        return;
+    QWidget* panel = Page == pgCalendar   ? PanelCalendar
+                     : Page == pgContacts ? PanelContacts
+                     : Page == pgTasks    ? PanelTasks
+                                          : PanelMaintResources;
+    Show(panel, true);
+    LabelHeader->setText(QString::fromLatin1(page->Title));
+    if (Page == pgResources) {
+        const QPixmap plus = WithoutBackground(DovetaleBitmap(QStringLiteral("KAPLUS")));
+        BtnAddRes->setIcon(plus);
+        BtnAddRes->setIconSize(QSize(16, 16));
+        ShowResourceFields();
+    }
+    QPixmap header(32, 32);
+    header.fill(palette().color(QPalette::Button));
+    {
+        QPainter painter(&header);
+        painter.drawPixmap(0, 0, WithoutBackground(DovetaleBitmap(QString::fromLatin1(page->Bitmap))));
+    }
+    HeaderImage->setPixmap(header);
+}
+
+void TMainForm::NavBarItemClick(int Index)
+{
+    switch (KaNavBar1->ActiveFolder()) {
+    case 0: ShowPage(Index); break;
+    case 1: ShowPage(Index + 10); break;
+    default: break;
+    }
+}
+
+void TMainForm::NavBarFolderChanged(int Index)
+{
+    if (Index == 2)
+        UpdateCounters();
+}
+
+void TMainForm::DataStoreResourceChange(TKaResource* Resource)
+{
+    for (TKaResourceCombo* combo : {KaResourceCombo1, KaResourceCombo2})
+        if (combo)
+            combo->UpdateItems();
+    ShowResourceFields();
+    if (KaNavBar1 && KaNavBar1->ActiveFolder() == 2 && Resource)
+        UpdateCounters();
+    else
+        SetCounters(0, 0, 0);
+}
+
+void TMainForm::SetCounters(int Events, int Contacts, int Tasks)
+{
+    if (!LabelEventsLED)
+        return;
+    LabelEventsLED->SetCaption(QString::number(Events));
+    LabelContactsLED->SetCaption(QString::number(Contacts));
+    LabelTasksLED->SetCaption(QString::number(Tasks));
+}
+
+void TMainForm::UpdateCounters()
+{
+    TKaResource* resource = KaBDEDataStore1->Resource();
+    if (!resource) {
+        SetCounters(0, 0, 0);
+        return;
+    }
+    SetCounters(resource->Schedule()->EventCount(), resource->Contacts()->Count(), resource->Tasks()->Count());
+}
+
+// ---- Resource maintenance
+
+void TMainForm::SetResourceFieldsEnabled(bool Enabled)
+{
+    for (QWidget* field : {static_cast<QWidget*>(EditResDescr), static_cast<QWidget*>(MemoResNotes)}) {
+        field->setEnabled(Enabled);
+        QPalette colors = field->palette();
+        colors.setColor(QPalette::Base, Qc(Enabled ? clWindow : clBtnFace));
+        field->setPalette(colors);
+    }
+}
+
+void TMainForm::SetUndoApplyEnabled(bool Enabled)
+{
+    BtnUndoRes->setEnabled(Enabled);
+    BtnApplyRes->setEnabled(Enabled);
+}
+
+void TMainForm::ShowResourceFields()
+{
+    if (!EditResDescr)
+        return;
+    // Filling the fields is not an edit.
+    FFillingFields = true;
+    TKaResource* resource = KaBDEDataStore1->Resource();
+    SetResourceFieldsEnabled(resource != nullptr);
+    if (resource) {
+        EditResID->setText(QString::number(KaBDEDataStore1->ResourceID()));
+        EditResDescr->setText(resource->Description());
+        MemoResNotes->setPlainText(resource->Notes());
+    } else {
+        EditResID->clear();
+        EditResDescr->clear();
+        MemoResNotes->clear();
+    }
+    FFillingFields = false;
+    SetUndoApplyEnabled(false);
+}
+
+void TMainForm::ResourceFieldEdited()
+{
+    if (!FFillingFields)
+        SetUndoApplyEnabled(true);
+}
+
+void TMainForm::BtnUndoResClick()
+{
+    SetUndoApplyEnabled(false);
+    ShowResourceFields();
+}
+
+void TMainForm::BtnApplyResClick()
+{
+    SetUndoApplyEnabled(false);
+    TKaResource* resource = KaBDEDataStore1->Resource();
+    if (!resource)
+        return;
+    resource->SetDescription(EditResDescr->text());
+    resource->SetNotes(MemoResNotes->toPlainText());
+    KaBDEDataStore1->PostResources();
+}
+
+void TMainForm::BtnAddResClick() { KaResourceEditDialog1->AddNewResource(); }
+
+void TMainForm::BtnDelResClick()
+{
+    TKaResource* resource = KaBDEDataStore1->Resource();
+    if (!resource)
+        return;
+    if (!KaServices().Dialogs().Confirm(
+            QStringLiteral("This will permanently delete the resource and all of its Event, Contact and Task data.\n"
+                           "Are you sure?"),
+            {}, this))
+        return;
+    KaBDEDataStore1->PurgeResource(resource);
+    ShowResourceFields();
+}
+
+void TMainForm::MaintenanceResourcesClick()
+{
+    ShowPage(pgResources);
+    KaNavBar1->SetActiveFolder(1);
+}
+
+// ---- The unattached menus
+
+void TMainForm::NewTask() { KaTaskEditDialog1->AddNewTask(); }
+
+void TMainForm::EditTask()
+{
+    if (TKaTask* task = KaTaskList2->ActiveTask())
+        KaTaskEditDialog1->Execute(task);
+    else
+        KaTaskEditDialog1->AddNewTask();
+}
+
+void TMainForm::DeleteTask()
+{
+    if (KaTaskList2->ActiveTask())
+        KaTaskList2->DeleteActiveTask(true);
+    else
+        KaServices().Dialogs().Information(QStringLiteral("You must select a task to delete"), {}, this);
+}
+
+void TMainForm::AddEvent()
+{
+    // The active line's times fall on the day of the active column.
+    const int row = std::max(KaDayView1->ActiveRow(), 0);
+    const TDateTime day = DateOf(KaDayView1->Date()) + std::max(KaDayView1->ActiveCol(), 0);
+    KaEventEditDialog1->AddNewEvent(day + LineToStartTime(row, KaDayView1->Granularity()),
+                                    day + LineToStartTime(row + 1, KaDayView1->Granularity()));
+}
+
+void TMainForm::EditEvent()
+{
+    if (TKaEvent* event = KaDayView1->ActiveEvent())
+        KaEventEditDialog1->Execute(event);
+    else
+        AddEvent();
+}
+
+void TMainForm::DeleteEvent()
+{
+    // Without a selected event there is nothing to delete either; say so
+    // rather than do nothing.
+    if (KaDayView1->ActiveRow() < 0 || KaDayView1->ActiveCol() < 0 || !KaDayView1->ActiveEvent())
+        KaServices().Dialogs().Information(QStringLiteral("You must select a schedule item to delete"), {}, this);
+    else
+        KaDayView1->DeleteActiveEvent(true);
+}
+
+// ---- File menu
+
+void TMainForm::EditPrintFormats() { KaPrintFormatEditDialog1->Execute(); }
+
+void TMainForm::LoadPrintFormats()
+{
+    const QString file = ExecuteOpenDialog ? ExecuteOpenDialog(this) : QString();
+    if (!file.isEmpty())
+        Printer()->LoadFormats(file, false);
+}
+
+void TMainForm::PrintReport()
+{
+    if (!ExecutePrintDialog || !ExecutePrintDialog(*PrintTarget(), this))
+        return;
+    const TReportDataRec& report = ReportData;
+    TKaPrinter* printer = Printer();
+    printer->SetActiveFormat(printer->FindFormat(report.ReportFormatName));
+    // PrintRange opens the job and ends it also when it fails.
+    printer->PrintRange(PrintTarget(), report.ReportStartDate, report.ReportEndDate);
+}
+
+void TMainForm::PrintPreview()
+{
+    if (Printer()->PrintFormats()->Count() == 0) {
+        KaServices().Dialogs().Information(QStringLiteral("No print format defined"), {}, this);
+        return;
+    }
+    KaPrintPreviewDialog1->SetPreviewPrinter(PrintTarget());
+    KaPrintPreviewDialog1->SetStartDate(KaMonthView1->Date());
+    KaPrintPreviewDialog1->SetEndDate(KaMonthView1->Date() + 30);
+    if (KaPrintPreviewDialog1->Execute())
+        PrintReport();
+}
+
+void TMainForm::PrintSetup()
+{
+    if (ExecutePrinterSetup)
+        ExecutePrinterSetup(*PrintTarget(), this);
+}
+
+void TMainForm::ReportSetup()
+{
+    frmReportSetup->SetReportDate(1, KaMonthView1->Date());
+    frmReportSetup->SetReportDate(2, KaMonthView1->Date());
+    frmReportSetup->SetReportControlLink(KaControlLink1);
+    frmReportSetup->ExecuteReportSetup();
+}
+
+void TMainForm::About() { frmAbout->Execute(); }
+
+// ---- Start-up
+
+std::unique_ptr<TMainForm> OpenDovetale(const QStringList& Arguments, const TClock* Clock)
+{
+    QString folder;
+    try {
+        const qsizetype option = Arguments.indexOf(QStringLiteral("--data"));
+        if (option >= 0 && option + 1 < Arguments.size()) {
+            // The user names the folder: make it and lead the alias there.
+            folder = QDir(Arguments[option + 1]).absolutePath();
+            if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+                throw Exception(QObject::tr("The folder cannot be created."));
+            Session().DeleteAlias(AliasName);
+            Session().AddStandardAlias(AliasName, folder, QStringLiteral("PARADOX"));
+            Session().SaveConfigFile();
+        }
+        const QString unusable = UnusableAliasFolder();
+        if (!unusable.isEmpty()) {
+            folder = unusable;
+            throw Exception(QObject::tr("The folder does not exist or cannot be read and written."));
+        }
+        auto form = std::make_unique<TMainForm>(Clock);
+        form->Initialize();
+        form->CreateDialogs();
+        return form;
+    } catch (const Exception& e) {
+        if (folder.isEmpty() && Session().IsAlias(AliasName)) {
+            const QString first = Session().GetAliasParams(AliasName).value(0);
+            folder = first.mid(first.indexOf(QLatin1Char('=')) + 1);
+        }
+        KaServices().Dialogs().Error(QObject::tr("Dovetale cannot open its data through the alias \"%1\" (%2).\n\n%3")
+                                         .arg(AliasName, QDir::toNativeSeparators(folder), e.Message()),
+                                     QStringLiteral("Dovetale"));
+        return nullptr;
+    }
+}

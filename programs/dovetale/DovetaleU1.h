@@ -1,0 +1,210 @@
+#pragma once
+
+#include "DateTime.h"
+#include "Form.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPrinter;
+class QPushButton;
+class QSlider;
+class QSplitter;
+class QWidget;
+class TImageList;
+class TKaBDEDataStore;
+class TKaClock;
+class TKaContactButtonBar;
+class TKaContactGrid;
+class TKaControlLink;
+class TKaDayView;
+class TKaEventEditDialog;
+class TKaFolderContainer;
+class TKaLEDLabel;
+class TKaMonthView;
+class TKaNavBar;
+class TKaPrintFormatEditDialog;
+class TKaPrintPreviewDialog;
+class TKaPrinter;
+class TKaResource;
+class TKaResourceCombo;
+class TKaResourceEditDialog;
+class TKaTaskEditDialog;
+class TKaTaskList;
+class TfrmAbout;
+class TfrmReportSetup;
+
+// The program's pictures, 32 x 32 on olive: "ROLODEX", "TODOLIST",
+// "JOURNAL", "CALENDAR", "PEOPLE" and "KAPLUS". Null for any other name.
+QImage DovetaleBitmap(const QString& Name);
+
+// Where the contact dialog's countries come from: the first
+// "kalocalize.xml" beside the program, two folders up from it (the old
+// layout) or in the program's installed data folders; empty when none.
+QString DovetaleLocalizationFile();
+
+// The pages ShowPage knows.
+enum TDovetalePage : int { pgCalendar = 0, pgContacts = 1, pgTasks = 2, pgResources = 10 };
+
+// The planner's main window: a navigation bar switching between the
+// calendar, contacts, tasks and resource maintenance pages over the store
+// behind the alias "Dovetale", with the print-format commands.
+class TMainForm : public TForm {
+    Q_OBJECT
+public:
+    explicit TMainForm(const TClock* Clock = nullptr);
+    ~TMainForm() override;
+
+    // Shows one page (see TDovetalePage); any other number hides them all.
+    void ShowPage(int Page);
+    int CurrentPage() const { return FPage; }
+    void ShowResourceFields();
+    void UpdateCounters();
+
+    // Resource maintenance.
+    void BtnAddResClick();
+    void BtnDelResClick();
+    void BtnUndoResClick();
+    void BtnApplyResClick();
+    void ResourceFieldEdited();
+    void MaintenanceResourcesClick();
+
+    // File menu.
+    void EditPrintFormats();
+    void LoadPrintFormats();
+    void PrintReport();
+    void PrintPreview();
+    void PrintSetup();
+    void ReportSetup();
+    void About();
+
+    // The commands of the unattached task and schedule menus.
+    void NewTask();
+    void EditTask();
+    void DeleteTask();
+    void AddEvent();
+    void EditEvent();
+    void DeleteEvent();
+
+    TKaPrinter* Printer() const;
+    // The printer "Print..." prints on and "Print Setup..." sets up.
+    QPrinter* PrintTarget();
+
+    // The platform dialogs, replaceable so tests can answer them. The
+    // print dialog sets up the printer and says whether to print; the open
+    // dialog returns the chosen file or an empty text.
+    std::function<bool(QPrinter& Printer, QWidget* Parent)> ExecutePrintDialog;
+    std::function<bool(QPrinter& Printer, QWidget* Parent)> ExecutePrinterSetup;
+    std::function<QString(QWidget* Parent)> ExecuteOpenDialog;
+
+    // Components, named as the window's parts are.
+    TKaBDEDataStore* KaBDEDataStore1 = nullptr;
+    TKaControlLink* KaControlLink1 = nullptr;
+    TImageList* ImageList1 = nullptr;
+    TKaResourceEditDialog* KaResourceEditDialog1 = nullptr;
+    TKaEventEditDialog* KaEventEditDialog1 = nullptr;
+    TKaTaskEditDialog* KaTaskEditDialog1 = nullptr;
+    TKaPrintPreviewDialog* KaPrintPreviewDialog1 = nullptr;
+    TKaPrintFormatEditDialog* KaPrintFormatEditDialog1 = nullptr;
+
+    QMenuBar* MainMenu1 = nullptr;
+    QAction* MnuEditPrintFormats = nullptr;
+    QAction* MnuLoadPrintFormats = nullptr;
+    QAction* MnuPrint = nullptr;
+    QAction* MnuPrintPreview = nullptr;
+    QAction* MnuPrintSetup = nullptr;
+    QAction* MnuReportSetup = nullptr;
+    QAction* MnuExit = nullptr;
+    QAction* MnuResources = nullptr;
+    QAction* MnuAbout = nullptr;
+    QMenu* TaskMenu = nullptr;
+    QMenu* ScheduleMenu = nullptr;
+
+    QWidget* PanelHeader = nullptr;
+    QLabel* HeaderImage = nullptr;
+    QLabel* LabelHeader = nullptr;
+    TKaResourceCombo* KaResourceCombo1 = nullptr;
+    TKaNavBar* KaNavBar1 = nullptr;
+    TKaFolderContainer* Container0 = nullptr;
+
+    QWidget* PanelCalendar = nullptr;
+    QSlider* TrackBar1 = nullptr;
+    TKaDayView* KaDayView1 = nullptr;
+    TKaMonthView* KaMonthView1 = nullptr;
+    TKaTaskList* KaTaskList2 = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QSplitter* Splitter2 = nullptr;
+
+    QWidget* PanelContacts = nullptr;
+    TKaContactGrid* KaContactGrid1 = nullptr;
+    TKaContactButtonBar* KaContactButtonBar1 = nullptr;
+
+    QWidget* PanelTasks = nullptr;
+    TKaTaskList* KaTaskList1 = nullptr;
+
+    QWidget* PanelMaintResources = nullptr;
+    TKaResourceCombo* KaResourceCombo2 = nullptr;
+    QPushButton* BtnAddRes = nullptr;
+    QPushButton* BtnDelRes = nullptr;
+    QPushButton* BtnUndoRes = nullptr;
+    QPushButton* BtnApplyRes = nullptr;
+    QLineEdit* EditResID = nullptr;
+    QLineEdit* EditResDescr = nullptr;
+    QPlainTextEdit* MemoResNotes = nullptr;
+
+    TKaClock* KaClock1 = nullptr;
+    TKaLEDLabel* LabelEventsLED = nullptr;
+    TKaLEDLabel* LabelContactsLED = nullptr;
+    TKaLEDLabel* LabelTasksLED = nullptr;
+
+    // The report setup and about boxes, made once after the window.
+    std::unique_ptr<TfrmReportSetup> frmReportSetup;
+    std::unique_ptr<TfrmAbout> frmAbout;
+    void CreateDialogs();
+
+protected:
+    void CreateComponents() override;
+    void FormCreate() override;
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    void CreateHeader();
+    void CreateNavBar();
+    void CreateCalendarPage(QWidget* Area);
+    void CreateContactsPage(QWidget* Area);
+    void CreateTasksPage(QWidget* Area);
+    void CreateMaintenancePage(QWidget* Area);
+    void CreateContainer();
+    void CreateMenus();
+    void NavBarItemClick(int Index);
+    void NavBarFolderChanged(int Index);
+    void DataStoreResourceChange(TKaResource* Resource);
+    void SetCounters(int Events, int Contacts, int Tasks);
+    void SetResourceFieldsEnabled(bool Enabled);
+    void SetUndoApplyEnabled(bool Enabled);
+    // Runs a command of the user: a library error is shown in a box.
+    void Guarded(const std::function<void()>& Action);
+
+    const TClock* FClock;
+    int FPage = -1;
+    bool FShown = false;
+    bool FFillingFields = false;
+    std::unique_ptr<QPrinter> FPrintTarget;
+};
+
+// Start-up: the alias "Dovetale" (pointed at --data DIR when given; made
+// in the user's data folder on first start), the window created, its store
+// connected and the two boxes made. On failure the error is shown, naming
+// the alias and its folder, and the result is null; nothing is created in
+// a folder the alias does not lead to.
+std::unique_ptr<TMainForm> OpenDovetale(const QStringList& Arguments, const TClock* Clock = nullptr);

@@ -1,0 +1,186 @@
+#pragma once
+// What the Dovetale window tests share: a window over a fresh folder with
+// a fixed clock, scripted boxes, the library's services, and the user's
+// ways of reaching its parts.
+#include "DovetaleU1.h"
+
+#include "ExKaRptSetup.h"
+
+#include "DialogTestSupport.h"
+#include "Dialogs.h"
+#include "ImageList.h"
+#include "KaBDEDS.h"
+#include "KaBaseDS.h"
+#include "KaData.h"
+#include "KaDlgServices.h"
+#include "KaNavBar.h"
+#include "KaPrtFmt.h"
+#include "KaResEditDlg.h"
+#include "Services.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace kamitra::dovetale_test {
+
+class DovetaleFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        Folder = kamitra::test::PrivateDir() + QStringLiteral("/dovetale-%1").arg(++Counter);
+        // The report setup lives as long as the program: each test starts afresh.
+        ReportData = {};
+    }
+    void TearDown() override { QStandardPaths::setTestModeEnabled(false); }
+
+    std::unique_ptr<TMainForm> Start()
+    {
+        auto form = OpenDovetale({QStringLiteral("dovetale"), QStringLiteral("--data"), Folder}, &Clock);
+        if (form) {
+            form->show();
+            QApplication::setActiveWindow(form.get());
+        } else {
+            for (const TMessageRequest& box : Dialogs.Asked())
+                ADD_FAILURE() << box.Text.toStdString();
+        }
+        return form;
+    }
+
+    // The resource dialog from the maintenance page's Add button.
+    static void AddResource(TMainForm& Window, const QString& Name)
+    {
+        WhenShownModal<TResEditForm>([Name](TResEditForm* Form) {
+            QTest::keyClicks(Form->DescriptionEdit, Name);
+            QTest::mouseClick(Form->OKBtn, Qt::LeftButton);
+        });
+        Window.BtnAddRes->click();
+    }
+
+    template <typename Form>
+    static void WhenShownModal(std::function<void(Form*)> Step)
+    {
+        kamitra::test::WhenShown([Step] {
+            auto* form = qobject_cast<Form*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            Step(form);
+        });
+    }
+
+    static void Click(QWidget* Widget, QPoint P)
+    {
+        QTest::mouseMove(Widget, P);
+        QTest::mouseClick(Widget, Qt::LeftButton, {}, P);
+    }
+    static void ClickFolder(TMainForm& Window, int Folder)
+    {
+        if (Window.KaNavBar1->ActiveFolder() != Folder)
+            Click(Window.KaNavBar1, Window.KaNavBar1->Layout().FolderRects[static_cast<size_t>(Folder)].center());
+    }
+    static void ClickItem(TMainForm& Window, int Item)
+    {
+        Click(Window.KaNavBar1, Window.KaNavBar1->Layout().Items[static_cast<size_t>(Item)].IconRect.center());
+    }
+
+    static QStringList MenuTexts(const QMenu* Menu)
+    {
+        QStringList texts;
+        for (const QAction* action : Menu->actions())
+            texts << action->text();
+        return texts;
+    }
+
+    QString PdfPath(const QString& Name) const { return Folder + QStringLiteral("-%1.pdf").arg(Name); }
+    // A print dialog that sends the job to a PDF file and records it ran.
+    std::function<bool(QPrinter&, QWidget*)> PdfPrintDialog(const QString& File)
+    {
+        return [this, File](QPrinter& Printer, QWidget*) {
+            ++PrintDialogs;
+            Printer.setOutputFormat(QPrinter::PdfFormat);
+            Printer.setOutputFileName(File);
+            return true;
+        };
+    }
+
+    // A week of events from Monday 14 December 2026, three contacts and
+    // three tasks for the current resource, posted.
+    void AddSampleData(TMainForm& Window)
+    {
+        TKaCustomDataStore* store = Window.KaBDEDataStore1;
+        TKaResource* resource = store->Resource();
+        ASSERT_NE(resource, nullptr);
+        const TDateTime monday = EncodeDate(2026, 12, 14);
+        const struct {
+            int Day, H1, M1, H2, M2;
+            const char* Text;
+            int Category;
+        } events[] = {
+            {0, 8, 30, 9, 0, "Team stand-up", 5},     {0, 10, 0, 11, 30, "Quarterly planning", 0},
+            {1, 8, 30, 9, 0, "Team stand-up", 5},     {1, 9, 0, 10, 0, "Dentist", 4},
+            {1, 12, 0, 13, 0, "Lunch with Priya", 7}, {1, 10, 30, 12, 0, "Budget review", 3},
+            {1, 14, 0, 15, 30, "Design review", 0},   {2, 8, 30, 9, 0, "Team stand-up", 5},
+            {2, 13, 0, 14, 0, "Customer call", 1},    {3, 8, 30, 9, 0, "Team stand-up", 5},
+            {3, 11, 0, 12, 0, "Interview", 1},        {4, 8, 30, 9, 0, "Team stand-up", 5},
+            {4, 16, 0, 17, 0, "Release review", 2},   {5, 10, 0, 12, 0, "Farmers' market", 8},
+        };
+        for (const auto& e : events) {
+            TKaEvent* event = resource->Schedule()->AddEvent(store->GetNextID(QStringLiteral("Events")),
+                                                             monday + e.Day + EncodeTime(e.H1, e.M1, 0, 0),
+                                                             monday + e.Day + EncodeTime(e.H2, e.M2, 0, 0));
+            event->SetDescription(QString::fromLatin1(e.Text));
+            event->SetCategory(e.Category);
+            event->SetChanged(true);
+        }
+        const struct {
+            const char *First, *Last, *Company, *Phone, *City;
+        } people[] = {
+            {"Priya", "Raman", "Northwind Books", "555-0142", "Portland"},
+            {"Tomas", "Berg", "Bergs Bikes", "555-0177", "Seattle"},
+            {"Alice", "Okafor", "Okafor & Sons", "555-0123", "Boise"},
+        };
+        for (const auto& p : people) {
+            TKaContact* contact = resource->Contacts()->AddContact(store->GetNextID(QStringLiteral("Contacts")));
+            contact->SetFirstName(QString::fromLatin1(p.First));
+            contact->SetLastName(QString::fromLatin1(p.Last));
+            contact->SetCompany(QString::fromLatin1(p.Company));
+            contact->SetPhone(1, QString::fromLatin1(p.Phone));
+            contact->SetCity(QString::fromLatin1(p.City));
+        }
+        const struct {
+            const char* Text;
+            int Due;
+        } todo[] = {{"Order gloves", -2}, {"Book the meeting room", 0}, {"Quarterly report draft", 9}};
+        for (const auto& t : todo) {
+            TKaTask* task = resource->Tasks()->AddTask(store->GetNextID(QStringLiteral("Tasks")));
+            task->SetDescription(QString::fromLatin1(t.Text));
+            task->SetDueDate(EncodeDate(2026, 12, 15) + t.Due);
+        }
+        store->PostEvents();
+        store->PostContacts();
+        store->PostTasks();
+        store->RefreshEvents();
+    }
+
+    static inline int Counter = 0;
+    QString Folder;
+    int PrintDialogs = 0;
+    TFixedClock Clock{EncodeDate(2026, 12, 15) + EncodeTime(9, 0, 0, 0)};
+    TScriptedDialogService Dialogs;
+    TScopedService<TDialogService> DialogScope{Dialogs};
+    TKaLibraryServices Services;
+    TScopedService<TKaServices> ServicesScope{Services};
+    kamitra::test::TLocaleScope Locale{"en_US"};
+};
+
+}  // namespace kamitra::dovetale_test

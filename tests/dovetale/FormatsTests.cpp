@@ -1,0 +1,251 @@
+// Dovetale's print formats: the stored ones of the window, the samples
+// added at start-up after them, and what one of them prints.
+#include "DovetaleFormats.h"
+
+#include "KaPrtFmt.h"
+#include "MemoryDataStore.h"
+#include "Services.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+class DovetaleFormats : public ::testing::Test {
+protected:
+    DovetaleFormats()
+    {
+        Link.SetDataStore(&Store);
+        Printer = dynamic_cast<TKaPrinter*>(Link.Printer());
+    }
+    TKaPrintFormatItem* Format(int Index) const { return Printer->PrintFormats()->Items(Index); }
+    TKaPrintFormatElementItem* Element(int Index) const { return Format(Index)->Elements()->Items(0); }
+
+    TKaLibraryServices Services;
+    TScopedService<TKaServices> Scope{Services};
+    TMemoryDataStore Store;
+    TKaControlLink Link;
+    TKaPrinter* Printer = nullptr;
+};
+
+TEST_F(DovetaleFormats, StoredFormatsSetThePrinterUp)
+{
+    Printer->SetDayStart(h_10);
+    Printer->SetDayEnd(h_20);
+    Printer->SetGranularity(gr15Min);
+    Printer->SetMarginUnits(imInches);
+    AddStoredFormats(*Printer);
+    EXPECT_EQ(Printer->DayStart(), h_07);
+    EXPECT_EQ(Printer->DayEnd(), h_06);
+    EXPECT_EQ(Printer->Granularity(), gr30Min);
+    EXPECT_EQ(Printer->MarginUnits(), imAbsolutePixel);
+    EXPECT_EQ(Printer->PrintFormats()->Count(), 16);
+}
+
+struct TStoredRow {
+    const char* Name;
+    TKaItemType Type;
+    TKaRotationAngle Rotation;
+};
+
+// The stored formats in the window's order.
+const TStoredRow StoredRows[] = {
+    {"DayView Format Test (portrait)", itDayView, ra0},     {"DayView Format Test (landscape)", itDayView, ra270},
+    {"WeekView Format Test (portrait)", itWeekView, ra0},   {"WeekView Format Test (landscape)", itWeekView, ra270},
+    {"MonthView Format Test (portrait)", itMonthView, ra0}, {"MonthView Format Test (landscape)", itShape, ra270},
+    {"Calendar Format Test (portrait)", itCalendar, ra0},   {"Calendar Format Test (landscape)", itCalendar, ra270},
+    {"Shape Format Test (portrait)", itShape, ra0},         {"Shape Format Test (landscape)", itShape, ra270},
+    {"Caption Format Test (portrait)", itCaption, ra0},     {"Caption Format Test (landscape)", itCaption, ra270},
+    {"Tasks Format Test (portrait)", itTasks, ra0},         {"Tasks Format Test (landscape)", itTasks, ra270},
+    {"Contacts Format Test (portrait)", itContacts, ra0},   {"Contacts Format Test (landscape)", itContacts, ra270},
+};
+
+TEST_F(DovetaleFormats, StoredFormatsInTheirOrder)
+{
+    AddStoredFormats(*Printer);
+    for (int i = 0; i < 16; ++i) {
+        const TStoredRow& row = StoredRows[i];
+        SCOPED_TRACE(row.Name);
+        const TKaPrintFormatItem* f = Format(i);
+        EXPECT_EQ(f->FormatName(), QLatin1String(row.Name));
+        EXPECT_EQ(f->DayInc(), 0);
+        EXPECT_EQ(f->DayIncUnits(), duDay);
+        EXPECT_TRUE(f->Visible());
+        ASSERT_EQ(f->Elements()->Count(), 1);
+        const TKaPrintFormatElementItem* e = Element(i);
+        EXPECT_EQ(e->ElementName(), QStringLiteral("Element 1"));
+        EXPECT_EQ(e->ItemType(), row.Type);
+        EXPECT_EQ(e->Rotation(), row.Rotation);
+        EXPECT_EQ(e->Measurement(), imPercent);
+        EXPECT_TRUE(e->Visible());
+        EXPECT_EQ(e->DayOffset(), 0);
+    }
+}
+
+struct TPlacedRow {
+    int Index;
+    double Left, Top, Width, Height;
+};
+
+// Rows placed elsewhere than the whole page; every other row fills it.
+TEST_F(DovetaleFormats, StoredElementsArePlacedAsTheRowsSay)
+{
+    AddStoredFormats(*Printer);
+    const TPlacedRow placed[] = {
+        {8, 10, 50, 50, 50},     // the ellipse
+        {9, 20, 50, 40, 100},    // the rectangle, running off the page's foot
+        {10, 50, 50, 100, 100},  // "Hello World!"
+    };
+    for (int i = 0; i < 16; ++i) {
+        TPlacedRow want{i, 0, 0, 100, 100};
+        for (const TPlacedRow& p : placed)
+            if (p.Index == i)
+                want = p;
+        SCOPED_TRACE(StoredRows[i].Name);
+        const TKaPrintFormatElementItem* e = Element(i);
+        EXPECT_EQ(e->Left(), want.Left);
+        EXPECT_EQ(e->Top(), want.Top);
+        EXPECT_EQ(e->Width(), want.Width);
+        EXPECT_EQ(e->Height(), want.Height);
+    }
+}
+
+TEST_F(DovetaleFormats, StoredShapes)
+{
+    AddStoredFormats(*Printer);
+    const struct {
+        int Index;
+        TKaShapeType Shape;
+        int PenWidth;
+    } shapes[] = {
+        {8, ustEllipse, 10}, {9, ustRectangle, 4}, {5, ustRectangle, 1},  // the landscape "month" is a plain rectangle
+    };
+    for (const auto& s : shapes) {
+        SCOPED_TRACE(StoredRows[s.Index].Name);
+        EXPECT_EQ(Element(s.Index)->Shape()->Shape(), s.Shape);
+        EXPECT_EQ(Element(s.Index)->Shape()->Pen().Width(), s.PenWidth);
+    }
+}
+
+TEST_F(DovetaleFormats, StoredCaptions)
+{
+    AddStoredFormats(*Printer);
+    const TKaPrintCaption* hello = Element(10)->Caption();
+    EXPECT_EQ(hello->Caption(), QStringLiteral("Hello World!"));
+    EXPECT_EQ(hello->Font().Name(), QStringLiteral("Arial"));
+    EXPECT_EQ(hello->Font().Height(), -21);
+    EXPECT_EQ(hello->Font().Style(), TFontStyles(fsItalic));
+    EXPECT_EQ(hello->CharSet(), 0);  // ANSI
+
+    const TKaPrintCaption* empty = Element(11)->Caption();
+    const TFont plain;
+    EXPECT_TRUE(empty->Caption().isEmpty());
+    EXPECT_EQ(empty->Font().Data(), plain.Data());
+    EXPECT_EQ(empty->Font().Height(), -11);
+}
+
+TEST_F(DovetaleFormats, SamplesFollowTheStoredFormats)
+{
+    AddStoredFormats(*Printer);
+    AddSampleFormats(*Printer);
+    ASSERT_EQ(Printer->PrintFormats()->Count(), 32);
+    for (int i = 0; i < 16; ++i) {
+        const QString name = Format(i)->FormatName();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(Format(16 + i)->FormatName(), name);
+        EXPECT_EQ(Printer->FindFormat(name), i);
+    }
+}
+
+TEST_F(DovetaleFormats, SamplesHoldOneElementOfTheirKind)
+{
+    AddSampleFormats(*Printer);
+    ASSERT_EQ(Printer->PrintFormats()->Count(), 16);
+    for (int i = 0; i < 16; ++i) {
+        const TStoredRow& row = StoredRows[i];
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(Format(i)->FormatName(), QLatin1String(row.Name));
+        ASSERT_EQ(Format(i)->Elements()->Count(), 1);
+        const TKaPrintFormatElementItem* e = Element(i);
+        EXPECT_EQ(e->ElementName(), QStringLiteral("Element 1"));
+        // The samples go strictly by kind, the landscape month included.
+        EXPECT_EQ(e->ItemType(), static_cast<TKaItemType>(i / 2));
+        EXPECT_EQ(e->Rotation(), i % 2 ? ra270 : ra0);
+        EXPECT_EQ(e->Measurement(), imPercent);
+        EXPECT_EQ(e->Left(), 0);
+        EXPECT_EQ(e->Top(), 0);
+        EXPECT_EQ(e->Width(), 100);
+        EXPECT_EQ(e->Height(), 100);
+        EXPECT_EQ(e->Shape()->Shape(), ustRectangle);
+        EXPECT_TRUE(e->Caption()->Caption().isEmpty());
+    }
+}
+
+// Runs a tool of poppler; empty output when it is missing or fails.
+QByteArray RunTool(const QString& Tool, const QStringList& Args)
+{
+    const QString exe = QStandardPaths::findExecutable(Tool);
+    if (exe.isEmpty())
+        return {};
+    QProcess p;
+    p.start(exe, Args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return p.readAllStandardOutput();
+}
+
+// The share of a page's pixels that are not white.
+double InkShare(const QImage& Page)
+{
+    qint64 ink = 0;
+    for (int y = 0; y < Page.height(); ++y)
+        for (int x = 0; x < Page.width(); ++x)
+            if (Page.pixelColor(x, y) != Qt::white)
+                ++ink;
+    return double(ink) / (double(Page.width()) * Page.height());
+}
+
+TEST_F(DovetaleFormats, AStoredFormatPrintsAPageWithInk)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    AddStoredFormats(*Printer);
+    AddSampleFormats(*Printer);
+    const struct {
+        const char* Name;
+        const char* Text;  // a text the page must hold, or null
+    } cases[] = {
+        {"Shape Format Test (portrait)", nullptr},
+        {"Caption Format Test (portrait)", "Hello World!"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Printer->SetActiveFormat(Printer->FindFormat(QLatin1String(c.Name)));
+        const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+        {
+            QPrinter qprinter(QPrinter::HighResolution);
+            qprinter.setOutputFormat(QPrinter::PdfFormat);
+            qprinter.setOutputFileName(pdf);
+            Printer->PrintRange(&qprinter, EncodeDate(2026, 6, 1), EncodeDate(2026, 6, 1));
+        }
+        const QString png = dir.filePath(QStringLiteral("page"));
+        RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), pdf, png});
+        const QImage page(png + QStringLiteral(".png"));
+        ASSERT_FALSE(page.isNull());
+        EXPECT_GT(InkShare(page), 0.001);
+        if (c.Text) {
+            const QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+            EXPECT_TRUE(text.contains(QLatin1String(c.Text))) << text.toStdString();
+        }
+    }
+}
+
+}  // namespace

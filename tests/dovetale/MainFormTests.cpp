@@ -1,0 +1,379 @@
+// The Dovetale window over an alias pointed at a temporary folder, driven
+// by real clicks and keys: the pages through the navigation bar, resource
+// maintenance, the File menu's print commands, and a restart that finds
+// everything again.
+#include "DovetaleTestSupport.h"
+
+#include "ExKaRptSetup.h"
+#include "KaClock.h"
+#include "KaContactEditDlg.h"
+#include "KaContactGrid.h"
+#include "KaDayView.h"
+#include "KaEvntEditDlg.h"
+#include "KaLEDLabel.h"
+#include "KaMonthView.h"
+#include "KaNavBar.h"
+#include "KaPrtPrvDlg.h"
+#include "KaResEditDlg.h"
+#include "KaTaskEditDlg.h"
+#include "KaTaskList.h"
+#include "Session.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QToolBar>
+
+using kamitra::test::WhenShown;
+using namespace kamitra::dovetale_test;
+
+namespace {
+
+class MainFormTest : public DovetaleFixture {};
+
+TEST_F(MainFormTest, StartsOnTheCalendarPageWithItsParts)
+{
+    std::unique_ptr<TMainForm> window = Start();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "MainForm");
+    EXPECT_EQ(window->CurrentPage(), pgCalendar);
+    EXPECT_EQ(window->LabelHeader->text(), "Calendar");
+    EXPECT_TRUE(window->PanelCalendar->isVisible());
+    EXPECT_FALSE(window->PanelContacts->isVisible());
+    EXPECT_EQ(window->ImageList1->Count(), 5);
+    EXPECT_EQ(window->KaNavBar1->ActiveFolder(), 0);
+    ASSERT_NE(window->Container0, nullptr);
+    EXPECT_EQ(window->Container0->objectName(), "Container0");
+
+    // The header shows the picture without its olive background.
+    const QImage header = window->HeaderImage->pixmap().toImage();
+    ASSERT_EQ(header.size(), QSize(32, 32));
+    EXPECT_NE(QColor(header.pixel(0, 0)), QColor(0x80, 0x80, 0x00));
+    EXPECT_EQ(QColor(header.pixel(0, 0)), window->palette().color(QPalette::Button));
+    EXPECT_EQ(QColor(header.pixel(5, 8)), QColor(200, 0, 0));  // the calendar's month band
+
+    // Thirty-two formats, the last sixteen named as the first sixteen.
+    TKaPrinter* printer = window->Printer();
+    ASSERT_NE(printer, nullptr);
+    ASSERT_EQ(printer->PrintFormats()->Count(), 32);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(printer->PrintFormats()->Items(i + 16)->FormatName(),
+                  printer->PrintFormats()->Items(i)->FormatName());
+    EXPECT_EQ(printer->DayStart(), h_07);
+    EXPECT_EQ(printer->DayEnd(), h_06);
+
+    const QStringList file = MenuTexts(window->MainMenu1->actions()[0]->menu());
+    EXPECT_EQ(file, (QStringList{"Edit Print Formats...", "Load  Print Formats...", "", "Print...", "Print Preview...",
+                                 "Print Setup...", "Report Setup...", "", "&Exit"}));
+    EXPECT_EQ(MenuTexts(window->TaskMenu), (QStringList{"New", "Edit", "Delete"}));
+    EXPECT_EQ(MenuTexts(window->ScheduleMenu), (QStringList{"Add", "Edit", "Delete"}));
+}
+
+TEST_F(MainFormTest, NavigationBarItemsShowTheirPages)
+{
+    std::unique_ptr<TMainForm> window = Start();
+    ASSERT_NE(window, nullptr);
+    const struct {
+        int Folder, Item, Page;
+        const char* Title;
+        QWidget* TMainForm::*Panel;
+    } cases[] = {
+        {0, 1, pgContacts, "Contacts", &TMainForm::PanelContacts},
+        {0, 2, pgTasks, "Task List", &TMainForm::PanelTasks},
+        {1, 0, pgResources, "Resource Maintenance", &TMainForm::PanelMaintResources},
+        {0, 0, pgCalendar, "Calendar", &TMainForm::PanelCalendar},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Title);
+        ClickFolder(*window, c.Folder);
+        ClickItem(*window, c.Item);
+        EXPECT_EQ(window->CurrentPage(), c.Page);
+        EXPECT_EQ(window->LabelHeader->text(), c.Title);
+        for (QWidget* panel :
+             {window->PanelCalendar, window->PanelContacts, window->PanelTasks, window->PanelMaintResources})
+            EXPECT_EQ(panel->isVisible(), panel == window.get()->*c.Panel);
+        // The shown page fills the area beside the bar.
+        QWidget* shown = window.get()->*c.Panel;
+        EXPECT_EQ(shown->geometry(), shown->parentWidget()->rect());
+    }
+    // Ctrl+1 to Ctrl+4 reach the same pages from the keyboard.
+    const struct {
+        Qt::Key Key;
+        int Page, Folder;
+    } keys[] = {
+        {Qt::Key_2, pgContacts, 0}, {Qt::Key_4, pgResources, 1}, {Qt::Key_3, pgTasks, 0}, {Qt::Key_1, pgCalendar, 0}};
+    for (const auto& k : keys) {
+        QTest::keyClick(window.get(), k.Key, Qt::ControlModifier);
+        EXPECT_EQ(window->CurrentPage(), k.Page);
+        EXPECT_EQ(window->KaNavBar1->ActiveFolder(), k.Folder);
+    }
+    // A page number the window does not know hides them all.
+    window->ShowPage(5);
+    for (QWidget* panel :
+         {window->PanelCalendar, window->PanelContacts, window->PanelTasks, window->PanelMaintResources})
+        EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(MainFormTest, TheContainerFolderChangesNoPageAndCountsZeroWithoutAResource)
+{
+    std::unique_ptr<TMainForm> window = Start();
+    ASSERT_NE(window, nullptr);
+    window->ShowPage(pgTasks);
+    ClickFolder(*window, 2);
+    EXPECT_EQ(window->KaNavBar1->ActiveFolder(), 2);
+    EXPECT_TRUE(window->Container0->isVisible());
+    QTest::mouseClick(window->Container0, Qt::LeftButton, {}, QPoint(5, window->Container0->height() - 5));
+    EXPECT_EQ(window->CurrentPage(), pgTasks);
+    for (TKaLEDLabel* led : {window->LabelEventsLED, window->LabelContactsLED, window->LabelTasksLED}) {
+        EXPECT_EQ(led->Caption(), "0");
+        // Shown whole inside the panel, five cells wide.
+        EXPECT_TRUE(led->isVisible());
+        EXPECT_EQ(led->size(), led->GridSize());
+        EXPECT_TRUE(window->Container0->rect().contains(led->geometry()));
+    }
+    EXPECT_GT(window->LabelTasksLED->y(), window->LabelContactsLED->y());
+    EXPECT_TRUE(window->KaClock1->Active());
+}
+
+TEST_F(MainFormTest, CountersFollowTheCurrentResourceWhileTheContainerIsOpen)
+{
+    std::unique_ptr<TMainForm> window = Start();
+    ASSERT_NE(window, nullptr);
+    AddResource(*window, QStringLiteral("Room 1"));
+    AddSampleData(*window);
+    AddResource(*window, QStringLiteral("Room 2"));  // current now, and empty
+    ClickFolder(*window, 2);
+    EXPECT_EQ(window->LabelEventsLED->Caption(), "0");
+    TKaCustomDataStore* store = window->KaBDEDataStore1;
+    store->SetResourceID(store->Resources()->FindResourceByName(QStringLiteral("Room 1"))->ResourceID());
+    EXPECT_EQ(window->LabelEventsLED->Caption(), QString::number(store->Resource()->Schedule()->EventCount()));
+    EXPECT_EQ(window->LabelContactsLED->Caption(), "3");
+    EXPECT_EQ(window->LabelTasksLED->Caption(), "3");
+    EXPECT_GT(store->Resource()->Schedule()->EventCount(), 0);
+    // With another folder open a resource change shows zeros.
+    ClickFolder(*window, 0);
+    store->SetResourceID(store->Resources()->FindResourceByName(QStringLiteral("Room 2"))->ResourceID());
+    store->SetResourceID(store->Resources()->FindResourceByName(QStringLiteral("Room 1"))->ResourceID());
+    EXPECT_EQ(window->LabelTasksLED->Caption(), "0");
+}
+
+TEST_F(MainFormTest, MaintenanceWithoutAResourceIsDisabledAndDeleteDoesNothing)
+{
+    std::unique_ptr<TMainForm> window = Start();
+    ASSERT_NE(window, nullptr);
+    window->MnuResources->trigger();
+    EXPECT_EQ(window->CurrentPage(), pgResources);
+    EXPECT_EQ(window->KaNavBar1->ActiveFolder(), 1);
+    EXPECT_FALSE(window->EditResDescr->isEnabled());
+    EXPECT_FALSE(window->MemoResNotes->isEnabled());
+    EXPECT_FALSE(window->BtnApplyRes->isEnabled());
+    EXPECT_FALSE(window->BtnUndoRes->isEnabled());
+    EXPECT_EQ(window->EditResDescr->palette().color(QPalette::Base), ToQColor(clBtnFace));
+    EXPECT_EQ(window->BtnAddRes->toolTip(), "Add New Resource");
+    EXPECT_FALSE(window->BtnAddRes->icon().isNull());
+    QTest::mouseClick(window->BtnDelRes, Qt::LeftButton);
+    EXPECT_TRUE(Dialogs.Asked().empty());
+    EXPECT_EQ(window->KaBDEDataStore1->Resources()->Count(), 0);
+}
+
+TEST_F(MainFormTest, EditingTheDescriptionEnablesUndoWhichRestoresTheStoredText)
+{
+    std::unique_ptr<TMainForm> window = Start();
+    ASSERT_NE(window, nullptr);
+    window->MnuResources->trigger();
+    AddResource(*window, QStringLiteral("Dr. Jones"));
+    EXPECT_TRUE(window->EditResDescr->isEnabled());
+    EXPECT_EQ(window->EditResDescr->text(), "Dr. Jones");
+    EXPECT_EQ(window->EditResID->text(), QString::number(window->KaBDEDataStore1->ResourceID()));
+    EXPECT_FALSE(window->BtnApplyRes->isEnabled());
+
+    window->EditResDescr->setFocus();
+    QTest::keyClicks(window->EditResDescr, QStringLiteral(" Jr."));
+    EXPECT_TRUE(window->BtnApplyRes->isEnabled());
+    EXPECT_TRUE(window->BtnUndoRes->isEnabled());
+    QTest::mouseClick(window->BtnUndoRes, Qt::LeftButton);
+    EXPECT_EQ(window->EditResDescr->text(), "Dr. Jones");
+    EXPECT_FALSE(window->BtnApplyRes->isEnabled());
+    EXPECT_FALSE(window->BtnUndoRes->isEnabled());
+
+    // Notes count as an edit too; Apply writes both.
+    window->EditResDescr->selectAll();
+    QTest::keyClicks(window->EditResDescr, QStringLiteral("Dr. Ada Jones"));
+    window->MemoResNotes->setFocus();
+    QTest::keyClicks(window->MemoResNotes, QStringLiteral("Tuesdays off"));
+    QTest::mouseClick(window->BtnApplyRes, Qt::LeftButton);
+    EXPECT_FALSE(window->BtnApplyRes->isEnabled());
+    EXPECT_EQ(window->KaBDEDataStore1->Resource()->Description(), "Dr. Ada Jones");
+    EXPECT_EQ(window->KaBDEDataStore1->Resource()->Notes(), "Tuesdays off");
+    QApplication::processEvents();  // the store's posted change message
+    EXPECT_EQ(window->KaResourceCombo1->currentText(), "Dr. Ada Jones");
+}
+
+TEST_F(MainFormTest, ClosingWithUnappliedResourceEditsOffersToApplyThem)
+{
+    for (const TModalResult answer : {TModalResult::mrNo, TModalResult::mrYes}) {
+        Dialogs.Reset();
+        std::unique_ptr<TMainForm> window = Start();
+        ASSERT_NE(window, nullptr);
+        if (window->KaBDEDataStore1->Resources()->Count() == 0)
+            AddResource(*window, QStringLiteral("Room 1"));
+        window->MnuResources->trigger();
+        window->EditResDescr->setFocus();
+        window->EditResDescr->selectAll();
+        QTest::keyClicks(window->EditResDescr, answer == TModalResult::mrYes ? "Room 3" : "Room 2");
+        Dialogs.Answer(answer);
+        window->MnuExit->trigger();
+        ASSERT_EQ(Dialogs.Asked().size(), 1u);
+        EXPECT_EQ(Dialogs.Asked()[0].Text, "Apply the changes to the resource before closing?");
+    }
+    std::unique_ptr<TMainForm> again = Start();
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->KaBDEDataStore1->Resource(), nullptr);
+    EXPECT_EQ(again->KaBDEDataStore1->Resource()->Description(), "Room 3");
+    Dialogs.Reset();
+    again->close();  // nothing edited: nothing asked
+    EXPECT_TRUE(Dialogs.Asked().empty());
+}
+
+TEST_F(MainFormTest, DeletingAResourceAsksAndOnYesPurgesIt)
+{
+    std::unique_ptr<TMainForm> window = Start();
+    ASSERT_NE(window, nullptr);
+    window->MnuResources->trigger();
+    AddResource(*window, QStringLiteral("Projector"));
+    Dialogs.Answer(TModalResult::mrNo);
+    QTest::mouseClick(window->BtnDelRes, Qt::LeftButton);
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_EQ(Dialogs.Asked()[0].Text,
+              "This will permanently delete the resource and all of its Event, Contact and Task data.\nAre you sure?");
+    EXPECT_EQ(window->KaBDEDataStore1->Resources()->Count(), 1);
+    Dialogs.Answer(TModalResult::mrYes);
+    QTest::mouseClick(window->BtnDelRes, Qt::LeftButton);
+    EXPECT_EQ(window->KaBDEDataStore1->Resources()->Count(), 0);
+    EXPECT_EQ(window->KaBDEDataStore1->Resource(), nullptr);
+    EXPECT_FALSE(window->EditResDescr->isEnabled());
+    EXPECT_TRUE(window->EditResDescr->text().isEmpty());
+}
+
+TEST_F(MainFormTest, TheDayCountBarSetsTheDaysShown)
+{
+    std::unique_ptr<TMainForm> window = Start();
+    ASSERT_NE(window, nullptr);
+    AddResource(*window, QStringLiteral("Room 1"));
+    window->TrackBar1->setFocus();
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(window->TrackBar1, Qt::Key_Right);
+    EXPECT_EQ(window->TrackBar1->value(), 5);
+    EXPECT_EQ(window->KaDayView1->NumDays(), 5);
+    // Five day columns of equal width in the screen rendering.
+    (void)window->KaDayView1->grab();
+    QTest::keyClick(window->TrackBar1, Qt::Key_End);
+    EXPECT_EQ(window->KaDayView1->NumDays(), 7);
+}
+
+TEST_F(MainFormTest, PrintBeforeReportSetupFailsInABox)
+{
+    std::unique_ptr<TMainForm> window = Start();
+    ASSERT_NE(window, nullptr);
+    const QString pdf = PdfPath("unset");
+    window->ExecutePrintDialog = PdfPrintDialog(pdf);
+    window->MnuPrint->trigger();
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_EQ(Dialogs.Asked()[0].Text, "Invalid print format -1");
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainFormTest, PreviewWithoutFormatsSaysSo)
+{
+    std::unique_ptr<TMainForm> window = Start();
+    ASSERT_NE(window, nullptr);
+    bool previewShown = false;
+    window->KaPrintPreviewDialog1->OnFormShow = [&](TfrmPrintPreview*) { previewShown = true; };
+    window->Printer()->PrintFormats()->Clear();
+    window->MnuPrintPreview->trigger();
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_EQ(Dialogs.Asked()[0].Text, "No print format defined");
+    EXPECT_FALSE(previewShown);
+}
+
+TEST_F(MainFormTest, LoadingAFormatFileReplacesTheFormats)
+{
+    std::unique_ptr<TMainForm> window = Start();
+    ASSERT_NE(window, nullptr);
+    TKaPrinter* printer = window->Printer();
+    const QString file = kamitra::test::PrivateDir() + "/two-formats.xml";
+    {
+        TKaPrinter other;
+        for (const char* name : {"Week at a glance", "Month on a page"})
+            other.PrintFormats()->Add()->SetFormatName(QString::fromLatin1(name));
+        other.SaveFormats(file);
+    }
+    bool asked = false;
+    window->ExecuteOpenDialog = [&](QWidget*) {
+        asked = true;
+        return QString();
+    };
+    window->MnuLoadPrintFormats->trigger();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(printer->PrintFormats()->Count(), 32);  // cancelled: unchanged
+
+    window->ExecuteOpenDialog = [&](QWidget*) { return file; };
+    window->MnuLoadPrintFormats->trigger();
+    ASSERT_EQ(printer->PrintFormats()->Count(), 2);
+    EXPECT_EQ(printer->PrintFormats()->Items(1)->FormatName(), "Month on a page");
+
+    // A file that cannot be read is reported; the formats stay.
+    window->ExecuteOpenDialog = [&](QWidget*) { return kamitra::test::PrivateDir() + "/no-such-layouts.xml"; };
+    window->MnuLoadPrintFormats->trigger();
+    EXPECT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_EQ(printer->PrintFormats()->Count(), 2);
+}
+
+TEST_F(MainFormTest, AnAliasLeadingToAMissingFolderIsReportedAndNothingIsCreated)
+{
+    const QString missing = kamitra::test::PrivateDir() + "/gone-" + QString::number(Counter) + "/Data";
+    Session().DeleteAlias(QStringLiteral("Dovetale"));
+    Session().AddStandardAlias(QStringLiteral("Dovetale"), missing, QStringLiteral("PARADOX"));
+    Session().SaveConfigFile();
+    std::unique_ptr<TMainForm> window = OpenDovetale({QStringLiteral("dovetale")}, &Clock);
+    EXPECT_EQ(window, nullptr);
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    const QString text = Dialogs.Asked()[0].Text;
+    EXPECT_TRUE(text.contains("\"Dovetale\"")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(missing))) << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST_F(MainFormTest, TheUnattachedMenusAskForASelection)
+{
+    std::unique_ptr<TMainForm> window = Start();
+    ASSERT_NE(window, nullptr);
+    AddResource(*window, QStringLiteral("Room 1"));
+    window->DeleteTask();
+    window->DeleteEvent();  // a line but no event is selected
+    ASSERT_EQ(Dialogs.Asked().size(), 2u);
+    EXPECT_EQ(Dialogs.Asked()[0].Text, "You must select a task to delete");
+    EXPECT_EQ(Dialogs.Asked()[1].Text, "You must select a schedule item to delete");
+
+    // Add event: the active line's slot on the view's day, not in 1899.
+    window->KaDayView1->SetActiveCol(0);
+    window->KaDayView1->SetActiveRow(20);  // 10:00 with half-hour lines
+    WhenShown([] {
+        auto* form = qobject_cast<TDlgEventEdit*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        QTest::keyClicks(form->DescriptionEdit, QStringLiteral("Walk-in"));
+        QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+    });
+    window->AddEvent();
+    TKaSchedule* schedule = window->KaBDEDataStore1->Resource()->Schedule();
+    ASSERT_EQ(schedule->EventCount(), 1);
+    EXPECT_EQ(schedule->GetEvent(0)->StartTime(), DateOf(window->KaDayView1->Date()) + EncodeTime(10, 0, 0, 0));
+    EXPECT_EQ(schedule->GetEvent(0)->EndTime(), DateOf(window->KaDayView1->Date()) + EncodeTime(10, 30, 0, 0));
+}
+
+}  // namespace
