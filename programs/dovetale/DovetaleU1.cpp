@@ -756,9 +756,16 @@ void TMainForm::showEvent(QShowEvent* Event)
         return;
     FShown = true;
     Guarded([this] {
+        if (KaBDEDataStore1->Resources()->Count() == 0)
+            return;
+        TKaResource* first = KaBDEDataStore1->Resources()->Items(0);
+        if (KaBDEDataStore1->Resource() == first) {
+            // Connecting loaded it already: only the window needs to hear.
+            DataStoreResourceChange(first);
+            return;
+        }
         // Through the identifier, so the window hears of the change.
-        if (KaBDEDataStore1->Resources()->Count() > 0)
-            KaBDEDataStore1->SetResourceID(KaBDEDataStore1->Resources()->Items(0)->ResourceID());
+        KaBDEDataStore1->SetResourceID(first->ResourceID());
     });
 }
 

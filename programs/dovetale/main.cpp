@@ -1,6 +1,7 @@
 // Dovetale: the planner with pages for the calendar, contacts, tasks and
 // resources over the database behind the alias "Dovetale".
 #include "DovetaleU1.h"
+#include "FontWarmUp.h"
 #include "KaPrtFmt.h"
 #include "Services.h"
 
@@ -23,6 +24,7 @@ protected:
 
 int main(int argc, char* argv[])
 {
+    TFontWarmUp fonts;
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kamitra"));
     QApplication::setApplicationName(QStringLiteral("Dovetale"));
@@ -36,6 +38,7 @@ int main(int argc, char* argv[])
     TQuitAfterPaint quitAfterPaint;
     if (qEnvironmentVariableIsSet("DOVETALE_QUIT_AFTER_FIRST_PAINT"))
         form->installEventFilter(&quitAfterPaint);
+    fonts.Wait();
     form->show();
     return QApplication::exec();
 }

@@ -534,15 +534,18 @@ void TKaCustomDBDataStore::OpenTables(const QString& DataFolder)
 {
     FIDQuery->SetDatabase(FDatabase.get());
     OpenOrCreate(QStringLiteral("Resources"), DataFolder, [this] { FResourceQuery->Open(); });
-    int firstID = -1;
-    CurrentRowResourceID(firstID);
+    // The lists are read here, ahead of Load, for the resource that Load
+    // will make current; when none will be, they open empty.
+    int primedID = -1;
+    if (FResourceQuery->Active() && FResourceQuery->Locate(QStringLiteral("ResourceID"), ResourceID()))
+        primedID = ResourceID();
     OpenOrCreate(QStringLiteral("Events"), DataFolder, [&] {
-        SetFilterCriteria(FEventsQuery.get(), true, TimeRange()->StartTime(), TimeRange()->EndTime(), firstID);
+        SetFilterCriteria(FEventsQuery.get(), true, TimeRange()->StartTime(), TimeRange()->EndTime(), primedID);
     });
     OpenOrCreate(QStringLiteral("Contacts"), DataFolder,
-                 [&] { SetFilterCriteria(FContactsQuery.get(), false, 0, 0, firstID); });
+                 [&] { SetFilterCriteria(FContactsQuery.get(), false, 0, 0, primedID); });
     OpenOrCreate(QStringLiteral("Tasks"), DataFolder,
-                 [&] { SetFilterCriteria(FTasksQuery.get(), false, 0, 0, firstID); });
+                 [&] { SetFilterCriteria(FTasksQuery.get(), false, 0, 0, primedID); });
     if (!DataFolder.isEmpty() && !TableFileExists(DataFolder, QStringLiteral("RecordIDS")))
         CreateTable(QStringLiteral("RecordIDS"));
     else if (!DataFolder.isEmpty())
@@ -550,7 +553,7 @@ void TKaCustomDBDataStore::OpenTables(const QString& DataFolder)
     FPrimed.clear();
     for (TQuery* q : {FEventsQuery.get(), FContactsQuery.get(), FTasksQuery.get()})
         if (q->Active())
-            FPrimed.push_back({q, firstID, TimeRange()->StartTime(), TimeRange()->EndTime()});
+            FPrimed.push_back({q, primedID, TimeRange()->StartTime(), TimeRange()->EndTime()});
     try {
         Load();
     } catch (...) {
