@@ -8,6 +8,11 @@ runs=${2:-10}
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 export QT_QPA_PLATFORM=offscreen NIMBREL_QUIT_AFTER_FIRST_PAINT=1
+# Settings of its own, so Nimbrel comes back to the seeded resource (and
+# shows its events) whatever an earlier run on this machine left behind.
+export XDG_CONFIG_HOME="$folder/config"
+mkdir -p "$XDG_CONFIG_HOME/Kamitra"
+printf '[General]\nLastResourceID=1\n' >"$XDG_CONFIG_HOME/Kamitra/Nimbrel.conf"
 "$build/bench/nimbrel/nimbrel_seed" "$folder/data"
 time_one() { local s e; s=$(date +%s%N); "$@" >/dev/null 2>&1; e=$(date +%s%N); echo $(( (e - s) / 1000000 )); }
 planner=(); bare=()
