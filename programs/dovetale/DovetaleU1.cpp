@@ -773,8 +773,15 @@ void TMainForm::closeEvent(QCloseEvent* Event)
 {
     // Edits of the resource fields not yet applied are not dropped unasked.
     if (BtnApplyRes && BtnApplyRes->isEnabled() &&
-        KaServices().Dialogs().Confirm(QStringLiteral("Apply the changes to the resource before closing?"), {}, this))
+        KaServices().Dialogs().Confirm(QStringLiteral("Apply the changes to the resource before closing?"), {}, this)) {
         Guarded([this] { BtnApplyResClick(); });
+        if (BtnApplyRes->isEnabled()) {
+            // Applying failed (and said why): the edits are still only in
+            // the fields, so the window stays.
+            Event->ignore();
+            return;
+        }
+    }
     TForm::closeEvent(Event);
 }
 
@@ -923,9 +930,16 @@ void TMainForm::BtnApplyResClick()
     TKaResource* resource = KaBDEDataStore1->Resource();
     if (!resource)
         return;
-    resource->SetDescription(EditResDescr->text());
-    resource->SetNotes(MemoResNotes->toPlainText());
-    KaBDEDataStore1->PostResources();
+    try {
+        resource->SetDescription(EditResDescr->text());
+        resource->SetNotes(MemoResNotes->toPlainText());
+        KaBDEDataStore1->PostResources();
+    } catch (...) {
+        // Refused (a description already in use) or not written: the edits
+        // stay pending, so Undo, Apply and the question on closing remain.
+        SetUndoApplyEnabled(true);
+        throw;
+    }
 }
 
 void TMainForm::BtnAddResClick() { KaResourceEditDialog1->AddNewResource(); }
@@ -941,7 +955,9 @@ void TMainForm::BtnDelResClick()
             {}, this))
         return;
     KaBDEDataStore1->PurgeResource(resource);
-    ShowResourceFields();
+    // The reload after purging leaves no current resource without telling:
+    // fields, combos and counters are brought up to date here.
+    DataStoreResourceChange(KaBDEDataStore1->Resource());
 }
 
 void TMainForm::MaintenanceResourcesClick()
@@ -1054,12 +1070,28 @@ std::unique_ptr<TMainForm> OpenDovetale(const QStringList& Arguments, const TClo
 {
     QString folder;
     try {
-        const qsizetype option = Arguments.indexOf(QStringLiteral("--data"));
-        if (option >= 0 && option + 1 < Arguments.size()) {
-            // The user names the folder: make it and lead the alias there.
-            folder = QDir(Arguments[option + 1]).absolutePath();
+        // "--data DIR" or "--data=DIR": the user names the folder.
+        QString named;
+        bool given = false;
+        for (qsizetype i = 1; i < Arguments.size(); ++i) {
+            if (Arguments[i] == QStringLiteral("--data")) {
+                given = true;
+                named = i + 1 < Arguments.size() ? Arguments[i + 1] : QString();
+            } else if (Arguments[i].startsWith(QStringLiteral("--data="))) {
+                given = true;
+                named = Arguments[i].mid(7);
+            }
+        }
+        if (given) {
+            if (named.trimmed().isEmpty())
+                throw Exception(QObject::tr("The --data option needs a folder."));
+            // Make it, and check it, before the alias is led there for good.
+            folder = QDir(named).absolutePath();
             if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
                 throw Exception(QObject::tr("The folder cannot be created."));
+            const QFileInfo info(folder);
+            if (!info.isReadable() || !info.isWritable())
+                throw Exception(QObject::tr("The folder does not exist or cannot be read and written."));
             Session().DeleteAlias(AliasName);
             Session().AddStandardAlias(AliasName, folder, QStringLiteral("PARADOX"));
             Session().SaveConfigFile();

@@ -19,6 +19,8 @@
 #include "KaTaskList.h"
 #include "Session.h"
 
+#include <QCloseEvent>
+
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -240,6 +242,34 @@ TEST_F(MainFormTest, ClosingWithUnappliedResourceEditsOffersToApplyThem)
     EXPECT_TRUE(Dialogs.Asked().empty());
 }
 
+// Apply can be refused (a description another resource has): the edits then
+// stay pending, and closing after "apply them" keeps the window open.
+TEST_F(MainFormTest, ARefusedApplyKeepsTheEditsAndTheWindow)
+{
+    std::unique_ptr<TMainForm> window = Start();
+    ASSERT_NE(window, nullptr);
+    AddResource(*window, QStringLiteral("Room 1"));
+    AddResource(*window, QStringLiteral("Room 2"));
+    window->MnuResources->trigger();
+    const QString current = window->EditResDescr->text();
+    const QString other = current == QStringLiteral("Room 1") ? QStringLiteral("Room 2") : QStringLiteral("Room 1");
+    window->EditResDescr->setFocus();
+    window->EditResDescr->selectAll();
+    QTest::keyClicks(window->EditResDescr, other);
+    Dialogs.Reset();
+    Dialogs.Answer(TModalResult::mrYes);  // apply before closing
+    QCloseEvent close;
+    QApplication::sendEvent(window.get(), &close);
+    EXPECT_FALSE(close.isAccepted());
+    ASSERT_EQ(Dialogs.Asked().size(), 2u);  // the question, then why applying failed
+    EXPECT_EQ(Dialogs.Asked()[1].Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(window->BtnApplyRes->isEnabled());
+    EXPECT_TRUE(window->BtnUndoRes->isEnabled());
+    EXPECT_EQ(window->EditResDescr->text(), other);
+    QTest::mouseClick(window->BtnUndoRes, Qt::LeftButton);
+    EXPECT_EQ(window->EditResDescr->text(), current);
+}
+
 TEST_F(MainFormTest, DeletingAResourceAsksAndOnYesPurgesIt)
 {
     std::unique_ptr<TMainForm> window = Start();
@@ -347,6 +377,26 @@ TEST_F(MainFormTest, AnAliasLeadingToAMissingFolderIsReportedAndNothingIsCreated
     EXPECT_TRUE(text.contains("\"Dovetale\"")) << text.toStdString();
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(missing))) << text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// A --data option without a usable folder is refused before the alias is
+// touched: the next plain start still finds the old folder.
+TEST_F(MainFormTest, ADataOptionWithoutAFolderLeavesTheAliasAlone)
+{
+    const QStringList before = Session().IsAlias(QStringLiteral("Dovetale"))
+                                   ? Session().GetAliasParams(QStringLiteral("Dovetale"))
+                                   : QStringList();
+    for (const QStringList& arguments : {QStringList{"dovetale", "--data"}, QStringList{"dovetale", "--data", ""},
+                                         QStringList{"dovetale", "--data="}}) {
+        Dialogs.Reset();
+        EXPECT_EQ(OpenDovetale(arguments, &Clock), nullptr) << arguments.join(' ').toStdString();
+        ASSERT_EQ(Dialogs.Asked().size(), 1u);
+        EXPECT_TRUE(Dialogs.Asked()[0].Text.contains("--data")) << Dialogs.Asked()[0].Text.toStdString();
+        const QStringList after = Session().IsAlias(QStringLiteral("Dovetale"))
+                                      ? Session().GetAliasParams(QStringLiteral("Dovetale"))
+                                      : QStringList();
+        EXPECT_EQ(after, before);
+    }
 }
 
 TEST_F(MainFormTest, TheUnattachedMenusAskForASelection)
