@@ -469,14 +469,15 @@ void TMainForm::CreateNavBar()
     struct TItem {
         const char* Caption;
         int Icon;
+        int Page;
     };
     const struct {
         const char* Caption;
         TKaFolderType Kind;
         std::vector<TItem> Items;
     } folders[] = {
-        {"Display", ftDefault, {{"Calendar", 3}, {"Contacts", 0}, {"Tasks", 1}}},
-        {"Maintenance", ftDefault, {{"Resources", 4}}},
+        {"Display", ftDefault, {{"Calendar", 3, pgCalendar}, {"Contacts", 0, pgContacts}, {"Tasks", 1, pgTasks}}},
+        {"Maintenance", ftDefault, {{"Resources", 4, pgResources}}},
         {"Container Example", ftContainer, {}},
     };
     for (const auto& f : folders) {
@@ -487,6 +488,9 @@ void TMainForm::CreateNavBar()
             TKaNavBtnItem* item = folder->ItemCollection()->Add();
             item->SetCaption(QString::fromLatin1(i.Caption));
             item->SetIconIndex(i.Icon);
+            // Items can be dragged to other places and folders: each
+            // carries its page.
+            item->SetTag(i.Page);
         }
     }
     KaNavBar1->SetActiveFolder(0);
@@ -829,11 +833,14 @@ void TMainForm::ShowPage(int Page)
 
 void TMainForm::NavBarItemClick(int Index)
 {
-    switch (KaNavBar1->ActiveFolder()) {
-    case 0: ShowPage(Index); break;
-    case 1: ShowPage(Index + 10); break;
-    default: break;
-    }
+    // Without rearranging, an item's page is its index (in folder 0) or
+    // its index + 10 (in folder 1); the tag keeps it when items move.
+    const int folder = KaNavBar1->ActiveFolder();
+    if (folder != 0 && folder != 1)
+        return;
+    const TKaNavFolder* active = KaNavBar1->FolderCollection()->Items(folder);
+    if (Index >= 0 && Index < active->ItemCollection()->Count())
+        ShowPage(active->ItemCollection()->Items(Index)->Tag());
 }
 
 void TMainForm::NavBarFolderChanged(int Index)

@@ -121,6 +121,24 @@ TEST_F(MainFormTest, NavigationBarItemsShowTheirPages)
         EXPECT_FALSE(panel->isVisible());
 }
 
+// The bar lets the user rearrange items: an item moved ahead of the others
+// still opens its own page.
+TEST_F(MainFormTest, AMovedItemOpensItsOwnPage)
+{
+    std::unique_ptr<TMainForm> window = Start();
+    ASSERT_NE(window, nullptr);
+    TKaNavBtnItems* items = window->KaNavBar1->FolderCollection()->Items(0)->ItemCollection();
+    TKaNavBtnItem* moved = items->Insert(0);
+    moved->Assign(*items->Items(3));  // "Tasks" to the front
+    items->Delete(3);
+    window->KaNavBar1->update();
+    ClickFolder(*window, 0);
+    ClickItem(*window, 0);
+    EXPECT_EQ(window->CurrentPage(), pgTasks);
+    ClickItem(*window, 1);
+    EXPECT_EQ(window->CurrentPage(), pgCalendar);
+}
+
 TEST_F(MainFormTest, TheContainerFolderChangesNoPageAndCountsZeroWithoutAResource)
 {
     std::unique_ptr<TMainForm> window = Start();
