@@ -3,24 +3,10 @@
 #include "DovetaleU1.h"
 #include "FontWarmUp.h"
 #include "KaPrtFmt.h"
+#include "QuitAfterFirstPaint.h"
 #include "Services.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
-
-namespace {
-// For the start-up benchmark: ends the program once the window has painted.
-class TQuitAfterPaint : public QObject {
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        return QObject::eventFilter(Watched, Event);
-    }
-};
-}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -35,7 +21,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<TMainForm> form = OpenDovetale(QApplication::arguments());
     if (!form)
         return 1;
-    TQuitAfterPaint quitAfterPaint;
+    TQuitAfterFirstPaint quitAfterPaint;
     if (qEnvironmentVariableIsSet("DOVETALE_QUIT_AFTER_FIRST_PAINT"))
         form->installEventFilter(&quitAfterPaint);
     fonts.Wait();

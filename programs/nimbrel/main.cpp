@@ -2,23 +2,9 @@
 #include "FontWarmUp.h"
 #include "KaPrtFmt.h"
 #include "NimbrelU1.h"
+#include "QuitAfterFirstPaint.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
-
-namespace {
-// For the start-up benchmark: ends the program once the window has painted.
-class TQuitAfterPaint : public QObject {
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        return QObject::eventFilter(Watched, Event);
-    }
-};
-}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -33,7 +19,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<TFrmNimbrel> form = OpenNimbrel(QApplication::arguments());
     if (!form)
         return 1;
-    TQuitAfterPaint quitAfterPaint;
+    TQuitAfterFirstPaint quitAfterPaint;
     if (qEnvironmentVariableIsSet("NIMBREL_QUIT_AFTER_FIRST_PAINT"))
         form->installEventFilter(&quitAfterPaint);
     fonts.Wait();
