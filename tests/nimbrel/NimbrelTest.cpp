@@ -15,6 +15,7 @@
 #include "KaResEditDlg.h"
 #include "KaTaskEditDlg.h"
 #include "KaTaskList.h"
+#include "SampleWeek.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -211,39 +212,8 @@ TEST_F(NimbrelTest, DocsScreenshot)
         ASSERT_NE(window, nullptr);
         AddResource(*window, QStringLiteral("Mara Lindqvist"));
         TKaCustomDataStore* store = window->KaDBISAMDataStore1;
-        TKaSchedule* schedule = store->Resource()->Schedule();
-        const TDateTime monday = EncodeDate(2026, 12, 14);
-        const struct {
-            int Day, H1, M1, H2, M2;
-            const char* Text;
-            int Category;
-        } events[] = {
-            {0, 8, 30, 9, 0, "Team stand-up", 5},     {0, 10, 0, 11, 30, "Quarterly planning", 0},
-            {1, 8, 30, 9, 0, "Team stand-up", 5},     {1, 9, 0, 10, 0, "Dentist", 4},
-            {1, 12, 0, 13, 0, "Lunch with Priya", 7}, {1, 10, 30, 12, 0, "Budget review", 3},
-            {1, 14, 0, 15, 30, "Design review", 0},   {2, 8, 30, 9, 0, "Team stand-up", 5},
-            {2, 13, 0, 14, 0, "Customer call", 1},    {3, 8, 30, 9, 0, "Team stand-up", 5},
-            {3, 11, 0, 12, 0, "Interview", 1},        {4, 8, 30, 9, 0, "Team stand-up", 5},
-            {4, 16, 0, 17, 0, "Release review", 2},
-        };
-        for (const auto& e : events) {
-            TKaEvent* event = schedule->AddEvent(store->GetNextID(QStringLiteral("Events")),
-                                                 monday + e.Day + EncodeTime(e.H1, e.M1, 0, 0),
-                                                 monday + e.Day + EncodeTime(e.H2, e.M2, 0, 0));
-            event->SetDescription(QString::fromLatin1(e.Text));
-            event->SetCategory(e.Category);
-            event->SetChanged(true);
-        }
-        TKaTasks* tasks = store->Resource()->Tasks();
-        const struct {
-            const char* Text;
-            int Due;
-        } todo[] = {{"Order gloves", -2}, {"Book the meeting room", 0}, {"Quarterly report draft", 9}};
-        for (const auto& t : todo) {
-            TKaTask* task = tasks->AddTask(store->GetNextID(QStringLiteral("Tasks")));
-            task->SetDescription(QString::fromLatin1(t.Text));
-            task->SetDueDate(EncodeDate(2026, 12, 15) + t.Due);
-        }
+        AddSampleWeek(*store, false);
+        AddSampleTasks(*store);
         store->PostEvents();
         store->PostTasks();
         window->close();
