@@ -23,9 +23,9 @@ void AddSampleWeek(TKaCustomDataStore& Store, bool WithSaturday)
     for (const auto& e : events) {
         if (e.Day == 5 && !WithSaturday)
             continue;
-        TKaEvent* event = schedule->AddEvent(Store.GetNextID(QStringLiteral("Events")),
-                                             monday + e.Day + EncodeTime(e.H1, e.M1, 0, 0),
-                                             monday + e.Day + EncodeTime(e.H2, e.M2, 0, 0));
+        TKaEvent* event =
+            schedule->AddEvent(Store.GetNextID(QStringLiteral("Events")), monday + e.Day + EncodeTime(e.H1, e.M1, 0, 0),
+                               monday + e.Day + EncodeTime(e.H2, e.M2, 0, 0));
         event->SetDescription(QString::fromLatin1(e.Text));
         event->SetCategory(e.Category);
         event->SetChanged(true);
