@@ -54,9 +54,10 @@ QVariant Column(sqlite3_stmt* Stmt, int Index)
     case SQLITE_INTEGER: return QVariant(static_cast<qint64>(sqlite3_column_int64(Stmt, Index)));
     case SQLITE_FLOAT: return QVariant(sqlite3_column_double(Stmt, Index));
     case SQLITE_TEXT: {
-        const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(Stmt, Index));
-        const int bytes = sqlite3_column_bytes16(Stmt, Index);
-        return QVariant(QString(reinterpret_cast<const QChar*>(text), bytes / 2));
+        // As stored: asking SQLite for UTF-16 converts into a buffer of its
+        // own first.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, Index));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(Stmt, Index)));
     }
     case SQLITE_BLOB: {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(Stmt, Index));
@@ -96,10 +97,10 @@ bool FetchSqliteRows(const QSqlDatabase& Db, const QString& Statement, const std
             break;
         if (rc != SQLITE_ROW)
             Fail(Context, db);
-        QVector<QVariant> row;
-        row.reserve(columns);
+        QVector<QVariant> row(columns);
+        QVariant* cells = row.data();
         for (int i = 0; i < columns; ++i)
-            row.append(Column(stmt.Handle, i));
+            cells[i] = Column(stmt.Handle, i);
         Out.Rows.push_back(std::move(row));
     }
     return true;

@@ -11,12 +11,5 @@ trap 'rm -rf "$folder"' EXIT
 export QT_QPA_PLATFORM=offscreen DOVETALE_QUIT_AFTER_FIRST_PAINT=1
 export XDG_CONFIG_HOME="$folder/config" XDG_DATA_HOME="$folder/share"
 "$build/bench/dovetale/dovetale_seed" "$folder/data"
-time_one() { local s e; s=$(date +%s%N); "$@" >/dev/null 2>&1; e=$(date +%s%N); echo $(( (e - s) / 1000000 )); }
-planner=(); bare=()
-for _ in $(seq "$runs"); do
-  planner+=("$(time_one "$build/programs/dovetale/dovetale")")
-  bare+=("$(time_one "$build/bench/nimbrel/bare_window")")
-done
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-p=$(median "${planner[@]}"); b=$(median "${bare[@]}")
-echo "dovetale to first paint: median ${p} ms; bare window: median ${b} ms; ratio $(awk -v p="$p" -v b="$b" 'BEGIN {printf "%.2f", p / b}')"
+. "$(dirname "$0")/../startup_lib.sh"
+report dovetale "$runs" "$build/programs/dovetale/dovetale" -- "$build/bench/nimbrel/bare_window"

@@ -14,12 +14,5 @@ export XDG_CONFIG_HOME="$folder/config"
 mkdir -p "$XDG_CONFIG_HOME/Kamitra"
 printf '[General]\nLastResourceID=1\n' >"$XDG_CONFIG_HOME/Kamitra/Nimbrel.conf"
 "$build/bench/nimbrel/nimbrel_seed" "$folder/data"
-time_one() { local s e; s=$(date +%s%N); "$@" >/dev/null 2>&1; e=$(date +%s%N); echo $(( (e - s) / 1000000 )); }
-planner=(); bare=()
-for _ in $(seq "$runs"); do
-  planner+=("$(time_one "$build/programs/nimbrel/nimbrel" --data "$folder/data")")
-  bare+=("$(time_one "$build/bench/nimbrel/bare_window")")
-done
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-p=$(median "${planner[@]}"); b=$(median "${bare[@]}")
-echo "nimbrel to first paint: median ${p} ms; bare window: median ${b} ms; ratio $(awk -v p="$p" -v b="$b" 'BEGIN {printf "%.2f", p / b}')"
+. "$(dirname "$0")/../startup_lib.sh"
+report nimbrel "$runs" "$build/programs/nimbrel/nimbrel" --data "$folder/data" -- "$build/bench/nimbrel/bare_window"

@@ -2,6 +2,7 @@
 // resources over the database behind the alias "Dovetale".
 #include "DovetaleU1.h"
 #include "FontWarmUp.h"
+#include "HeapWarmUp.h"
 #include "KaPrtFmt.h"
 #include "QuitAfterFirstPaint.h"
 #include "Services.h"
@@ -10,6 +11,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Start-up fills about this much heap.
+    THeapWarmUp heap(8 << 20);
     TFontWarmUp fonts;
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kamitra"));

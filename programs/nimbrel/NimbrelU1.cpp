@@ -45,12 +45,21 @@ QString TNimbrelSettings::DataFolder(const QStringList& Arguments)
 
 void TNimbrelSettings::SetDataFolder(const QString& Folder)
 {
-    QSettings().setValue(QLatin1String(DataFolderKey), Folder);
+    // Writing the settings syncs them to disk; a start with the same --data
+    // as last time has nothing to write.
+    QSettings settings;
+    if (settings.value(QLatin1String(DataFolderKey)).toString() != Folder)
+        settings.setValue(QLatin1String(DataFolderKey), Folder);
 }
 
 int TNimbrelSettings::LastResourceID() { return QSettings().value(QLatin1String(LastResourceKey), 0).toInt(); }
 
-void TNimbrelSettings::SetLastResourceID(int ID) { QSettings().setValue(QLatin1String(LastResourceKey), ID); }
+void TNimbrelSettings::SetLastResourceID(int ID)
+{
+    QSettings settings;
+    if (settings.value(QLatin1String(LastResourceKey), 0).toInt() != ID)
+        settings.setValue(QLatin1String(LastResourceKey), ID);
+}
 
 // ---- The window
 

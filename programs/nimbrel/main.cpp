@@ -1,5 +1,6 @@
 // Nimbrel: the planner window over a folder of tables.
 #include "FontWarmUp.h"
+#include "HeapWarmUp.h"
 #include "KaPrtFmt.h"
 #include "NimbrelU1.h"
 #include "QuitAfterFirstPaint.h"
@@ -8,6 +9,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Start-up fills about this much heap.
+    THeapWarmUp heap(8 << 20);
     TFontWarmUp fonts;
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kamitra"));

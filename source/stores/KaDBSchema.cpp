@@ -28,6 +28,22 @@ constexpr TFieldShape Str(int Size) { return {FT::ftString, Size, false}; }
 // lets the repeating half of the window query range over one resource.
 const QString kRangeEndIndex = QStringLiteral("rid_rre_ndx");
 
+// Engines hand whole numbers over as qint64; QVariant's general
+// conversion costs more per value than the rest of a row's load.
+int IntOf(const QVariant& V)
+{
+    if (V.typeId() == QMetaType::LongLong)
+        return static_cast<int>(*static_cast<const qlonglong*>(V.constData()));
+    return V.toInt();
+}
+
+bool FlagOf(const QVariant& V)
+{
+    if (V.typeId() == QMetaType::LongLong)
+        return *static_cast<const qlonglong*>(V.constData()) != 0;
+    return !V.isNull() && V.toBool();
+}
+
 template <typename R>
 TColumn<R> Column(const char* Name, TFieldShape Shared, TFieldShape Folder)
 {
@@ -58,7 +74,7 @@ TColumn<R> Number(const char* Name, TFieldShape Shared, TFieldShape Folder)
     TColumn<R> c = Column<R>(Name, Shared, Folder);
     c.Get = [](const R& r, const TSqlDialect&) { return QVariant(static_cast<int>(std::invoke(Get, r))); };
     if constexpr (!std::is_same_v<decltype(Set), std::nullptr_t>)
-        c.Set = [](R& r, const QVariant& v, const TSqlDialect&) { std::invoke(Set, r, static_cast<T>(v.toInt())); };
+        c.Set = [](R& r, const QVariant& v, const TSqlDialect&) { std::invoke(Set, r, static_cast<T>(IntOf(v))); };
     return c;
 }
 
@@ -67,7 +83,7 @@ TColumn<R> Flag(const char* Name)
 {
     TColumn<R> c = Same<R>(Name, Bool);
     c.Get = [](const R& r, const TSqlDialect& d) { return d.BooleanToSql(std::invoke(Get, r)); };
-    c.Set = [](R& r, const QVariant& v, const TSqlDialect&) { std::invoke(Set, r, !v.isNull() && v.toBool()); };
+    c.Set = [](R& r, const QVariant& v, const TSqlDialect&) { std::invoke(Set, r, FlagOf(v)); };
     return c;
 }
 
@@ -138,7 +154,7 @@ TColumn<TKaContact> PhoneTypeColumn()
     TColumn<TKaContact> c = Same<TKaContact>("", Int);
     c.Name = QStringLiteral("PhoneType%1").arg(N);
     c.Get = [](const TKaContact& r, const TSqlDialect&) { return QVariant(r.PhoneType(N)); };
-    c.Set = [](TKaContact& r, const QVariant& v, const TSqlDialect&) { r.SetPhoneType(N, v.toInt()); };
+    c.Set = [](TKaContact& r, const QVariant& v, const TSqlDialect&) { r.SetPhoneType(N, IntOf(v)); };
     return c;
 }
 

@@ -1,0 +1,60 @@
+#include "HeapWarmUp.h"
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#endif
+
+THeapWarmUp::THeapWarmUp(std::size_t Bytes)
+{
+#if defined(__linux__) && defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
+    if (Bytes == 0 || std::getenv("KAMITRA_NO_HEAP_WARMUP"))
+        return;
+    // Grow the heap by Bytes in one step, and keep frees from trimming it.
+    const int bytes = static_cast<int>(Bytes);
+    mallopt(M_TRIM_THRESHOLD, 2 * bytes);
+    mallopt(M_TOP_PAD, bytes);
+    auto* const before = static_cast<char*>(sbrk(0));
+    // Blocks below the size malloc maps on its own come from the heap; the
+    // first that does not fit makes it grow.
+    constexpr int blockSize = 64 * 1024;
+    void* blocks[8] = {};
+    for (void*& block : blocks) {
+        block = std::malloc(blockSize);
+        if (static_cast<char*>(sbrk(0)) != before)
+            break;
+    }
+    for (void* block : blocks)
+        std::free(block);
+    mallopt(M_TOP_PAD, 128 * 1024);
+    auto* const end = static_cast<char*>(sbrk(0));
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    auto* const from = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(before) + page - 1) & ~(page - 1));
+    if (before == reinterpret_cast<char*>(-1) || end <= from)
+        return;
+    // Populating writes nothing: pages the program touches meanwhile keep
+    // what it wrote. Kernels without it refuse, and nothing is done.
+    // In small steps: the program's own mappings (libraries it loads) wait
+    // for the address space while a step runs.
+    FWorker = std::thread([from, end] {
+        constexpr std::ptrdiff_t step = 256 * 1024;
+        for (char* at = from; at < end; at += step)
+            if (madvise(at, static_cast<std::size_t>(std::min(step, end - at)), MADV_POPULATE_WRITE) != 0)
+                break;
+    });
+#else
+    (void)Bytes;
+#endif
+}
+
+THeapWarmUp::~THeapWarmUp()
+{
+    if (FWorker.joinable())
+        FWorker.join();
+}
