@@ -377,24 +377,46 @@ QSqlQuery& TQuery::Prepared(const QString& Statement)
     return *FPrepared;
 }
 
+QString TQuery::OpenStatement(QString& LiveTable) const
+{
+    static const QRegularExpression single(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString statement = FPositionalSQL;
+    LiveTable.clear();
+    if (FRequestLive && FDatabase) {
+        const QRegularExpressionMatch m = single.match(statement);
+        if (m.hasMatch()) {
+            // The row identity rides along as the first column.
+            LiveTable = m.captured(1);
+            const int star = static_cast<int>(statement.indexOf(QLatin1Char('*')));
+            statement.replace(star, 1, FDatabase->Dialect().RowIdentity() + QStringLiteral(", *"));
+        }
+    }
+    return statement;
+}
+
+std::vector<QVariant> TQuery::BoundParams() const
+{
+    std::vector<QVariant> params;
+    params.reserve(FParamSlots.size());
+    for (size_t slot : FParamSlots)
+        params.push_back(FParams[slot].second);
+    return params;
+}
+
+void TQuery::ReadAhead(const QString& File) const
+{
+    QString liveTable;
+    StartSqliteReadAhead(File, OpenStatement(liveTable), BoundParams());
+}
+
 void TQuery::Open()
 {
     if (Active())
         return;
     RequireDatabase();
-    static const QRegularExpression single(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QString statement = FPositionalSQL;
     QString liveTable;
-    if (FRequestLive) {
-        const QRegularExpressionMatch m = single.match(statement);
-        if (m.hasMatch()) {
-            // The row identity rides along as the first column.
-            liveTable = m.captured(1);
-            const int star = static_cast<int>(statement.indexOf(QLatin1Char('*')));
-            statement.replace(star, 1, FDatabase->Dialect().RowIdentity() + QStringLiteral(", *"));
-        }
-    }
+    const QString statement = OpenStatement(liveTable);
     if (FetchDirect(statement, liveTable))
         return;
     QSqlQuery& q = Prepared(statement);
@@ -428,12 +450,8 @@ void TQuery::Open()
 
 bool TQuery::FetchDirect(const QString& Statement, const QString& LiveTable)
 {
-    std::vector<QVariant> params;
-    params.reserve(FParamSlots.size());
-    for (size_t slot : FParamSlots)
-        params.push_back(FParams[slot].second);
     TSqliteRows result;
-    if (!FetchSqliteRows(QSqlDatabase::database(FDatabase->ConnectionName(), false), Statement, params,
+    if (!FetchSqliteRows(QSqlDatabase::database(FDatabase->ConnectionName(), false), Statement, BoundParams(),
                          FDatabase->Context(FSQL), result))
         return false;
     FColumns = std::move(result.Columns);
@@ -528,7 +546,7 @@ const QVariant& TQuery::Value(const QString& FieldName) const
     return FRows[static_cast<size_t>(FCursor)][column];
 }
 
-const QVariant& TQuery::FieldValue(int Column) const
+const QVariant& TQuery::OtherFieldValue(int Column) const
 {
     static const QVariant null;
     if (Column < 0 || Column >= FColumns.size())

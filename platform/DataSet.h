@@ -243,6 +243,10 @@ public:
     QStringList ParamNames() const { return FParamNames; }
 
     void Open();
+    // Starts reading, from the SQLite file File on a worker, the rows Open
+    // will read with the values now set (see StartSqliteReadAhead); needs
+    // a database for its dialect, not a connection.
+    void ReadAhead(const QString& File) const;
     void Close();
     bool Active() const { return FState != TDataSetState::dsInactive; }
     TDataSetState State() const { return FState; }
@@ -268,7 +272,14 @@ public:
     // A column's number in the result (-1 when missing), and the current
     // row's value by that number: for loops that look names up once.
     int FieldNo(const QString& FieldName) const { return FieldIndex(FieldName); }
-    const QVariant& FieldValue(int Column) const;
+    const QVariant& FieldValue(int Column) const
+    {
+        // Loads read every column of every row through here.
+        if (FState == TDataSetState::dsBrowse && Column >= 0 && Column < FColumns.size() &&
+            static_cast<size_t>(FCursor) < FRows.size())
+            return FRows[static_cast<size_t>(FCursor)][Column];
+        return OtherFieldValue(Column);
+    }
 
     void Edit();
     void Append();
@@ -287,12 +298,16 @@ private:
     int FieldIndex(const QString& FieldName) const;
     int RequireField(const QString& FieldName) const;
     const QVariant& Value(const QString& FieldName) const;
+    const QVariant& OtherFieldValue(int Column) const;
     void RequireDatabase() const;
     void RequireModifiable() const;
     // The statement prepared once and kept while the SQL and connection
     // stay, with the parameters bound; raises with context.
     QSqlQuery& Prepared(const QString& Statement);
     void ReleasePrepared();
+    // The statement Open runs, and the table a live result edits.
+    QString OpenStatement(QString& LiveTable) const;
+    std::vector<QVariant> BoundParams() const;
     // Reads the result straight from SQLite's handle; false on other engines.
     bool FetchDirect(const QString& Statement, const QString& LiveTable);
 

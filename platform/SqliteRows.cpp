@@ -2,7 +2,12 @@
 
 #include "DataSet.h"
 
+#include <QFileInfo>
 #include <QSqlDriver>
+
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -67,7 +72,151 @@ QVariant Column(sqlite3_stmt* Stmt, int Index)
     }
 }
 
+// Steps through a prepared statement; SQLite's code for the first failure.
+int ReadRows(sqlite3_stmt* Stmt, TSqliteRows& Out)
+{
+    const int columns = sqlite3_column_count(Stmt);
+    Out.Columns.clear();
+    Out.Rows.clear();
+    for (int i = 0; i < columns; ++i)
+        Out.Columns << QString::fromUtf8(sqlite3_column_name(Stmt, i));
+    for (;;) {
+        const int rc = sqlite3_step(Stmt);
+        if (rc == SQLITE_DONE)
+            return SQLITE_OK;
+        if (rc != SQLITE_ROW)
+            return rc;
+        QVector<QVariant> row(columns);
+        QVariant* cells = row.data();
+        for (int i = 0; i < columns; ++i)
+            cells[i] = Column(Stmt, i);
+        Out.Rows.push_back(std::move(row));
+    }
+}
+
+int BindAll(sqlite3_stmt* Stmt, const std::vector<QVariant>& Params)
+{
+    for (size_t i = 0; i < Params.size(); ++i)
+        if (const int rc = Bind(Stmt, static_cast<int>(i) + 1, Params[i]); rc != SQLITE_OK)
+            return rc;
+    return SQLITE_OK;
+}
+
+// The one read ahead a process has at a time.
+class TReadAhead {
+public:
+    ~TReadAhead() { Drop(); }
+
+    void Start(const QString& File, const QString& Statement, std::vector<QVariant> Params)
+    {
+        Drop();
+        std::lock_guard lock(FMutex);
+        FFile = QFileInfo(File).canonicalFilePath();
+        FStatement = Statement;
+        FParams = std::move(Params);
+        FRows.reset();
+        if (FFile.isEmpty())
+            return;
+        FWorker = std::thread([this, file = FFile, statement = FStatement, params = FParams] {
+            std::optional<TSqliteRows> rows = Read(file, statement, params);
+            std::lock_guard lock(FMutex);
+            FRows = std::move(rows);
+        });
+    }
+
+    // The rows for Statement and Params on Db, when read ahead and still
+    // what Db would read.
+    std::optional<TSqliteRows> Take(sqlite3* Db, const QString& Statement, const std::vector<QVariant>& Params)
+    {
+        {
+            std::lock_guard lock(FMutex);
+            if (FStatement.isEmpty() || FStatement != Statement || FParams != Params || !Attached(Db, FFile))
+                return std::nullopt;
+        }
+        if (FWorker.joinable())
+            FWorker.join();
+        std::lock_guard lock(FMutex);
+        std::optional<TSqliteRows> rows = std::move(FRows);
+        FRows.reset();
+        FStatement.clear();
+        FParams.clear();
+        // A row this connection changed since would be missing.
+        if (sqlite3_total_changes(Db) != 0)
+            return std::nullopt;
+        return rows;
+    }
+
+    void Wait()
+    {
+        if (FWorker.joinable())
+            FWorker.join();
+    }
+
+    void Drop()
+    {
+        if (FWorker.joinable())
+            FWorker.join();
+        std::lock_guard lock(FMutex);
+        FStatement.clear();
+        FParams.clear();
+        FRows.reset();
+    }
+
+private:
+    static std::optional<TSqliteRows> Read(const QString& File, const QString& Statement,
+                                           const std::vector<QVariant>& Params)
+    {
+        sqlite3* db = nullptr;
+        const QByteArray path = File.toUtf8();
+        std::optional<TSqliteRows> rows;
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+            TStatement stmt;
+            TSqliteRows read;
+            if (sqlite3_prepare16_v2(db, Statement.utf16(), static_cast<int>(Statement.size() * sizeof(char16_t)),
+                                     &stmt.Handle, nullptr) == SQLITE_OK &&
+                BindAll(stmt.Handle, Params) == SQLITE_OK && ReadRows(stmt.Handle, read) == SQLITE_OK)
+                rows = std::move(read);
+        }
+        sqlite3_close_v2(db);
+        return rows;
+    }
+
+    static bool Attached(sqlite3* Db, const QString& File)
+    {
+        for (int i = 0;; ++i) {
+            const char* name = sqlite3_db_name(Db, i);
+            if (!name)
+                return false;
+            const char* file = sqlite3_db_filename(Db, name);
+            if (file && *file && QFileInfo(QString::fromUtf8(file)).canonicalFilePath() == File)
+                return true;
+        }
+    }
+
+    std::mutex FMutex;
+    std::thread FWorker;
+    QString FFile;
+    QString FStatement;
+    std::vector<QVariant> FParams;
+    std::optional<TSqliteRows> FRows;
+};
+
+TReadAhead& ReadAhead()
+{
+    static TReadAhead readAhead;
+    return readAhead;
+}
+
 }  // namespace
+
+void StartSqliteReadAhead(const QString& File, const QString& Statement, std::vector<QVariant> Params)
+{
+    ReadAhead().Start(File, Statement, std::move(Params));
+}
+
+void WaitSqliteReadAhead() { ReadAhead().Wait(); }
+
+void DropSqliteReadAhead() { ReadAhead().Drop(); }
 
 bool FetchSqliteRows(const QSqlDatabase& Db, const QString& Statement, const std::vector<QVariant>& Params,
                      const QString& Context, TSqliteRows& Out)
@@ -79,29 +228,22 @@ bool FetchSqliteRows(const QSqlDatabase& Db, const QString& Statement, const std
     sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
     if (!db)
         return false;
+    std::optional<TSqliteRows> ahead = ReadAhead().Take(db, Statement, Params);
     TStatement stmt;
     if (sqlite3_prepare16_v2(db, Statement.utf16(), static_cast<int>(Statement.size() * sizeof(char16_t)), &stmt.Handle,
                              nullptr) != SQLITE_OK)
         Fail(Context, db);
-    for (size_t i = 0; i < Params.size(); ++i)
-        if (Bind(stmt.Handle, static_cast<int>(i) + 1, Params[i]) != SQLITE_OK)
-            Fail(Context, db);
-    const int columns = sqlite3_column_count(stmt.Handle);
-    Out.Columns.clear();
-    Out.Rows.clear();
-    for (int i = 0; i < columns; ++i)
-        Out.Columns << QString::fromUtf8(sqlite3_column_name(stmt.Handle, i));
-    for (;;) {
-        const int rc = sqlite3_step(stmt.Handle);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW)
-            Fail(Context, db);
-        QVector<QVariant> row(columns);
-        QVariant* cells = row.data();
-        for (int i = 0; i < columns; ++i)
-            cells[i] = Column(stmt.Handle, i);
-        Out.Rows.push_back(std::move(row));
+    if (ahead && ahead->Columns.size() == sqlite3_column_count(stmt.Handle)) {
+        // The same columns as the table has now, else it changed meanwhile.
+        bool same = true;
+        for (int i = 0; same && i < ahead->Columns.size(); ++i)
+            same = ahead->Columns[i] == QString::fromUtf8(sqlite3_column_name(stmt.Handle, i));
+        if (same) {
+            Out = std::move(*ahead);
+            return true;
+        }
     }
+    if (BindAll(stmt.Handle, Params) != SQLITE_OK || ReadRows(stmt.Handle, Out) != SQLITE_OK)
+        Fail(Context, db);
     return true;
 }

@@ -1110,6 +1110,11 @@ std::unique_ptr<TMainForm> OpenDovetale(const QStringList& Arguments, const TClo
         }
         auto form = std::make_unique<TMainForm>(Clock);
         form->Initialize();
+        // Showing makes the first resource current; its events are read
+        // meanwhile.
+        TKaBDEDataStore* store = form->KaBDEDataStore1;
+        if (store->Resources()->Count() > 0 && store->Resource() != store->Resources()->Items(0))
+            store->ReadAheadResource(store->Resources()->Items(0)->ResourceID());
         form->CreateDialogs();
         return form;
     } catch (const Exception& e) {

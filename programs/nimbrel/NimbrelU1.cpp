@@ -21,6 +21,8 @@ namespace {
 
 const char* const DataFolderKey = "DataFolder";
 const char* const LastResourceKey = "LastResourceID";
+// Days of events the store keeps on either side of its date.
+constexpr int DayBuffer = 31;
 
 void SetFont(TFont* Font, const char* Name, int Height)
 {
@@ -98,7 +100,7 @@ void TFrmNimbrel::CreateComponents()
     }
     KaDBISAMDataStore1->SetEnableEventTimer(true);
     KaDBISAMDataStore1->SetPlayEventSounds(true);
-    KaDBISAMDataStore1->SetDayBuffer(31);
+    KaDBISAMDataStore1->SetDayBuffer(DayBuffer);
 
     KaControlLink1 = new TKaControlLink(this);
     KaControlLink1->SetName(QStringLiteral("KaControlLink1"));
@@ -241,6 +243,14 @@ void TFrmNimbrel::closeEvent(QCloseEvent* Event)
     if (KaDBISAMDataStore1 && KaDBISAMDataStore1->Resource())
         TNimbrelSettings::SetLastResourceID(KaDBISAMDataStore1->Resource()->ResourceID());
     TForm::closeEvent(Event);
+}
+
+void ReadAheadNimbrel(const QStringList& Arguments, const TClock* Clock)
+{
+    const int resource = TNimbrelSettings::LastResourceID();
+    if (resource != 0)
+        TKaDBISAMDataStore::ReadAheadEvents(TNimbrelSettings::DataFolder(Arguments), resource,
+                                            (Clock ? Clock : &SystemClock())->Now(), DayBuffer);
 }
 
 std::unique_ptr<TFrmNimbrel> OpenNimbrel(const QStringList& Arguments, const TClock* Clock)

@@ -12,9 +12,13 @@ int main(int argc, char* argv[])
     // Start-up fills about this much heap.
     THeapWarmUp heap(8 << 20);
     TFontWarmUp fonts;
-    QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kamitra"));
     QApplication::setApplicationName(QStringLiteral("Nimbrel"));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    ReadAheadNimbrel(arguments);
+    QApplication app(argc, argv);
 
     TKaLibraryServices services;
     TScopedService<TKaServices> servicesScope{services};

@@ -8,14 +8,34 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+namespace {
+
+// Single events are bounded by the window on both sides (one that ends
+// inside it starts before its end); a repeating one is read whatever its
+// start while its range reaches into the window.
+QString EventsSQL()
+{
+    return QStringLiteral(
+        "SELECT * FROM Events WHERE (ResourceID = :ResID AND StartTime >= :STime AND StartTime < :ETime AND "
+        "EndTime <= :ETime) OR (ResourceID = :ResID AND RepeatCode > 0 AND :STime <= RepeatRangeEnd)");
+}
+
+}  // namespace
+
 TKaBDEDataStore::TKaBDEDataStore(TComponent* AOwner, const TClock* AClock) : TKaCustomDBDataStore(AOwner, AClock)
 {
-    // Single events are bounded by the window on both sides (one that
-    // ends inside it starts before its end); a repeating one is read
-    // whatever its start while its range reaches into the window.
-    EventsTable()->SetSQL(QStringLiteral(
-        "SELECT * FROM Events WHERE (ResourceID = :ResID AND StartTime >= :STime AND StartTime < :ETime AND "
-        "EndTime <= :ETime) OR (ResourceID = :ResID AND RepeatCode > 0 AND :STime <= RepeatRangeEnd)"));
+    EventsTable()->SetSQL(EventsSQL());
+}
+
+void TKaBDEDataStore::ReadAheadEvents(const QString& AliasName, int ResourceID, TDateTime Date, int DayBuffer)
+{
+    if (!Session().IsAlias(AliasName))
+        return;
+    try {
+        ReadAheadWindow(Session().CreateEngine(AliasName, TableNames()), EventsSQL(), ResourceID, Date, DayBuffer);
+    } catch (const EDatabaseError&) {
+        // Connecting reports what is wrong with the alias.
+    }
 }
 
 TKaBDEDataStore::~TKaBDEDataStore() = default;

@@ -182,8 +182,14 @@ void TKaCustomDataStore::SetRange(TDateTime StartDate, TDateTime EndDate)
 {
     if (!(EndDate > StartDate))
         return;
-    FTimeRange->SetStartTime(DateOf(StartDate));
-    FTimeRange->SetEndTime(DateOf(EndDate) + 1);
+    const auto [start, end] = DayRange(StartDate, EndDate);
+    FTimeRange->SetStartTime(start);
+    FTimeRange->SetEndTime(end);
+}
+
+std::pair<TDateTime, TDateTime> TKaCustomDataStore::DayRange(TDateTime StartDate, TDateTime EndDate)
+{
+    return {DateOf(StartDate), DateOf(EndDate) + 1};
 }
 
 void TKaCustomDataStore::SetConnected(bool Value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 // The data store (the hub every view reads from and posts through), the
 // linkable controls that show it, the control link that passes dates
 // between the views of one window, and the resource combo.
@@ -117,6 +119,8 @@ public:
     // Cuts the loaded window to whole days: StartDate's day up to midnight
     // after EndDate's day. Ignored unless EndDate is later than StartDate.
     void SetRange(TDateTime StartDate, TDateTime EndDate);
+    // The window SetRange keeps for StartDate to EndDate: whole days.
+    static std::pair<TDateTime, TDateTime> DayRange(TDateTime StartDate, TDateTime EndDate);
 
     void RegisterWatcher(QObject* Handle) { FWatchers.Register(Handle); }
     void DeregisterWatcher(QObject* Handle) { FWatchers.Deregister(Handle); }

@@ -1,5 +1,6 @@
 #include "KaDBDS.h"
 
+#include "FolderEngine.h"
 #include "KaDBSchema.h"
 #include "KaException.h"
 
@@ -79,6 +80,20 @@ struct TKind<TKaTask> {
     static void Free(List& L, TKaTask* T) { L.DeleteTask(T); }
     static TKaTask* Add(List& L, int ID) { return L.AddTask(ID); }
 };
+
+// A list query's values: the resource, and for events the window.
+void BindFilter(TQuery& Table, const TSqlDialect& Dialect, bool Events, TDateTime Start, TDateTime End, int ResourceID)
+{
+    Table.SetParamInteger(QStringLiteral("ResID"), ResourceID);
+    if (!Events)
+        return;
+    for (const QString& name : Table.ParamNames()) {
+        if (name.startsWith(QStringLiteral("STime"), Qt::CaseInsensitive))
+            Table.SetParam(name, Dialect.DateTimeToSql(Start));
+        else if (name.compare(QStringLiteral("ETime"), Qt::CaseInsensitive) == 0)
+            Table.SetParam(name, Dialect.DateTimeToSql(End));
+    }
+}
 
 size_t Slot(TKaCustomDBDataStore::TPostKind Kind) { return static_cast<size_t>(Kind); }
 
@@ -273,16 +288,37 @@ void TKaCustomDBDataStore::SetFilterCriteria(TQuery* Table, bool, TDateTime Star
     }
     // The window applies to the events query only, whatever UseDateTime says.
     Table->Close();
-    Table->SetParamInteger(QStringLiteral("ResID"), ResourceID);
-    if (events) {
-        for (const QString& name : Table->ParamNames()) {
-            if (name.startsWith(QStringLiteral("STime"), Qt::CaseInsensitive))
-                Table->SetParamDateTime(name, StartDateTime);
-            else if (name.compare(QStringLiteral("ETime"), Qt::CaseInsensitive) == 0)
-                Table->SetParamDateTime(name, EndDateTime);
-        }
-    }
+    BindFilter(*Table, FDatabase->Dialect(), events, StartDateTime, EndDateTime, ResourceID);
     Table->Open();
+}
+
+void TKaCustomDBDataStore::ReadAheadWindow(std::unique_ptr<TDatabaseEngine> Engine, const QString& EventsSQL,
+                                           int ResourceID, TDateTime Date, int DayBuffer)
+{
+    TDatabase database;
+    database.SetEngine(std::move(Engine));
+    const auto [start, end] = DayRange(Date - DayBuffer, Date + DayBuffer);
+    ReadAheadEvents(database, EventsSQL, ResourceID, start, end);
+}
+
+void TKaCustomDBDataStore::ReadAheadResource(int ResourceID)
+{
+    if (FDatabase->Connected())
+        ReadAheadEvents(*FDatabase, FEventsQuery->SQL(), ResourceID, TimeRange()->StartTime(), TimeRange()->EndTime());
+}
+
+void TKaCustomDBDataStore::ReadAheadEvents(TDatabase& Database, const QString& EventsSQL, int ResourceID,
+                                           TDateTime Start, TDateTime End)
+{
+    const auto* folder = dynamic_cast<const TFolderEngine*>(Database.Engine());
+    if (!folder)
+        return;
+    // As the store's own events query reads.
+    TQuery events(&Database);
+    events.SetSQL(EventsSQL);
+    events.SetRequestLive(true);
+    BindFilter(events, Database.Dialect(), true, Start, End, ResourceID);
+    events.ReadAhead(folder->TableFile(QStringLiteral("Events")));
 }
 
 void TKaCustomDBDataStore::BuildTableFieldDefs(const QString& TableName, TFieldDefs& FieldDefs)

@@ -33,6 +33,11 @@ public:
     TNotifyEvent AfterPostTasks;
     TNotifyEvent AfterPostResources;
 
+    // Starts reading, on a worker, the events of ResourceID in the window
+    // the store keeps, for making that resource current soon after (see
+    // TQuery::ReadAhead); connected to table files only.
+    void ReadAheadResource(int ResourceID);
+
     virtual TQuery* ResourceTable() { return FResourceQuery.get(); }
     virtual TQuery* EventsTable() { return FEventsQuery.get(); }
     virtual TQuery* ContactsTable() { return FContactsQuery.get(); }
@@ -99,6 +104,14 @@ protected:
     // How each post ends, in order; stores differ here.
     virtual const std::vector<TPostStep>& PostEnding(TPostKind Kind) const;
 
+    // Starts reading, on a worker, the events of ResourceID in the window
+    // DayBuffer days around Date, as a store over Engine whose events
+    // query is EventsSQL will read them once it connects and makes the
+    // resource current (see TQuery::ReadAhead). Only table files are read
+    // ahead; other engines are left alone.
+    static void ReadAheadWindow(std::unique_ptr<TDatabaseEngine> Engine, const QString& EventsSQL, int ResourceID,
+                                TDateTime Date, int DayBuffer);
+
     // Opens the four queries, creating a table whose file is missing from
     // DataFolder (when known), then RecordIDS, then loads.
     void OpenTables(const QString& DataFolder);
@@ -107,6 +120,8 @@ protected:
     QString DefaultDatabaseName() const;
 
 private:
+    static void ReadAheadEvents(TDatabase& Database, const QString& EventsSQL, int ResourceID, TDateTime Start,
+                                TDateTime End);
     template <typename Record>
     void AddRows(TQuery& Rows, bool DrawIDs);
     template <typename Record, typename List>

@@ -5,21 +5,38 @@
 
 #include <QDir>
 
+namespace {
+
+// Single events are bounded by the window on both sides (one that ends
+// inside it starts before its end); a repeating one is read whatever its
+// start while its range reaches into the window.
+QString EventsSQL()
+{
+    return QStringLiteral(
+        "SELECT * FROM Events WHERE (ResourceID = :ResID AND StartTime >= :STime1 AND StartTime < :ETime AND "
+        "EndTime <= :ETime) OR (ResourceID = :ResID AND RepeatCode > 0 AND :STime2 <= RepeatRangeEnd)");
+}
+
+QString FolderOrCurrent(const QString& Directory) { return Directory.isEmpty() ? QDir::currentPath() : Directory; }
+
+}  // namespace
+
 TKaDBISAMDataStore::TKaDBISAMDataStore(TComponent* AOwner, const TClock* AClock) : TKaCustomDBDataStore(AOwner, AClock)
 {
-    // Single events are bounded by the window on both sides (one that
-    // ends inside it starts before its end); a repeating one is read
-    // whatever its start while its range reaches into the window.
-    EventsTable()->SetSQL(QStringLiteral(
-        "SELECT * FROM Events WHERE (ResourceID = :ResID AND StartTime >= :STime1 AND StartTime < :ETime AND "
-        "EndTime <= :ETime) OR (ResourceID = :ResID AND RepeatCode > 0 AND :STime2 <= RepeatRangeEnd)"));
+    EventsTable()->SetSQL(EventsSQL());
+}
+
+void TKaDBISAMDataStore::ReadAheadEvents(const QString& Directory, int ResourceID, TDateTime Date, int DayBuffer)
+{
+    ReadAheadWindow(std::make_unique<TFolderEngine>(FolderOrCurrent(Directory), TableNames()), EventsSQL(), ResourceID,
+                    Date, DayBuffer);
 }
 
 TKaDBISAMDataStore::~TKaDBISAMDataStore() = default;
 
 bool TKaDBISAMDataStore::LocateTables(TTableLocation& Location)
 {
-    const QString folder = FDirectory.isEmpty() ? QDir::currentPath() : FDirectory;
+    const QString folder = FolderOrCurrent(FDirectory);
     Location.Engine = [folder] { return std::make_unique<TFolderEngine>(folder, TableNames()); };
     Location.Folder = folder;
     return true;

@@ -3,6 +3,7 @@
 #include "DataSet.h"
 #include "FolderEngine.h"
 #include "Session.h"
+#include "SqliteRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -380,4 +383,105 @@ TEST_F(FolderTest, DirectReadMatchesQtsQuery)
     Db.StartTransaction();
     Insert(4, 45003, "after");
     EXPECT_NO_THROW(Db.Commit());
+}
+
+namespace {
+
+// The record identifiers a query holds, in order.
+QList<int> Ids(TQuery& Q)
+{
+    QList<int> ids;
+    for (Q.First(); !Q.Eof(); Q.Next())
+        ids << Q.AsInteger("RecordID");
+    return ids;
+}
+
+}  // namespace
+
+// A read ahead holds the rows as they were when it read them: a row written
+// by another connection afterwards shows whether a query took it.
+TEST_F(FolderTest, AReadAheadIsTakenOnceByTheSameQueryOnAnUnchangedConnection)
+{
+    OpenWithEvents();
+    Insert(1, 45000, "one");
+    Insert(2, 45001, "two");
+    Insert(3, 45002, "three");
+    const QString events = Folder() + "/Events.db";
+    const QString sql = "SELECT * FROM Events WHERE RecordID >= :From ORDER BY RecordID";
+
+    TDatabase reader;
+    reader.SetEngine(std::make_unique<TFolderEngine>(Folder(), kTables));
+    reader.SetConnected(true);
+    TQuery q(&reader);
+    q.SetSQL(sql);
+    q.SetRequestLive(true);
+    q.SetParamInteger("From", 2);
+    q.ReadAhead(events);
+    WaitSqliteReadAhead();
+    Insert(4, 45003, "four");
+    q.Open();
+    EXPECT_EQ(Ids(q), (QList<int>{2, 3}));
+    // Still a live result: its rows write back.
+    q.First();
+    q.Edit();
+    q.SetString("Description", "TWO");
+    q.Post();
+    q.Close();
+    q.Open();
+    EXPECT_EQ(Ids(q), (QList<int>{2, 3, 4}));
+    q.First();
+    EXPECT_EQ(q.AsString("Description"), "TWO");
+}
+
+TEST_F(FolderTest, AReadAheadThatNoLongerFitsIsLeftUnused)
+{
+    struct Case {
+        const char* What;
+        std::function<void(TDatabase& Reader, TQuery& Q, const QString& Other)> Between;
+        QString File;  // read from, when not the table's own file
+    };
+    const QList<Case> cases{
+        {"other values", [](TDatabase&, TQuery& Q, const QString&) { Q.SetParamInteger("From", 0); }, {}},
+        {"a row changed through the connection",
+         [](TDatabase& Reader, TQuery&, const QString&) {
+             TQuery w(&Reader);
+             w.SetSQL("UPDATE Events SET Description = 'ONE' WHERE RecordID = 1");
+             w.ExecSQL();
+         },
+         {}},
+        {"a column added since",
+         [](TDatabase& Reader, TQuery&, const QString&) {
+             TQuery w(&Reader);
+             w.SetSQL("ALTER TABLE Events ADD COLUMN Extra INTEGER");
+             w.ExecSQL();
+         },
+         {}},
+        {"another file", [](TDatabase&, TQuery&, const QString&) {}, "elsewhere"},
+    };
+    OpenWithEvents();
+    Insert(1, 45000, "one");
+    Insert(2, 45001, "two");
+    // The same rows in another folder's file, for the last case.
+    const QString elsewhere = Dir.path() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::copy(Folder() + "/Events.db", elsewhere + "/Events.db"));
+    int next = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TDatabase reader;
+        reader.SetEngine(std::make_unique<TFolderEngine>(Folder(), kTables));
+        reader.SetConnected(true);
+        TQuery q(&reader);
+        q.SetSQL("SELECT * FROM Events WHERE RecordID >= :From ORDER BY RecordID");
+        q.SetParamInteger("From", 1);
+        q.ReadAhead((c.File.isEmpty() ? Folder() : elsewhere) + "/Events.db");
+        WaitSqliteReadAhead();
+        c.Between(reader, q, elsewhere);
+        Insert(next, 45000 + next, "later");
+        q.Open();
+        EXPECT_EQ(Ids(q).size(), next) << "read afresh";
+        EXPECT_EQ(Ids(q).last(), next);
+        ++next;
+        DropSqliteReadAhead();
+    }
 }

@@ -8,6 +8,7 @@
 #include "KaClock.h"
 #include "KaContactEditDlg.h"
 #include "KaContactGrid.h"
+#include "KaDBIsamDS.h"
 #include "KaDayView.h"
 #include "KaEvntEditDlg.h"
 #include "KaLEDLabel.h"
@@ -18,6 +19,7 @@
 #include "KaTaskEditDlg.h"
 #include "KaTaskList.h"
 #include "Session.h"
+#include "SqliteRows.h"
 
 #include <QCloseEvent>
 
@@ -37,6 +39,54 @@ using namespace kamitra::dovetale_test;
 namespace {
 
 class MainFormTest : public DovetaleFixture {};
+
+// The first resource's events are read ahead while the window is made,
+// and showing it takes them. A read ahead holds the rows as they were when
+// it read them: an event another program adds afterwards shows whether
+// the window took them.
+TEST_F(MainFormTest, ShowingTakesTheFirstResourcesEventsReadAhead)
+{
+    {
+        std::unique_ptr<TMainForm> window = Start();
+        ASSERT_NE(window, nullptr);
+        AddResource(*window, QStringLiteral("Mara Lindqvist"));
+        AddSampleWeek(*window->KaBDEDataStore1, false);
+        window->KaBDEDataStore1->PostEvents();
+        window->close();
+    }
+    const auto count = [](TMainForm& Window) { return Window.KaBDEDataStore1->Resource()->Schedule()->EventCount(); };
+    std::unique_ptr<TMainForm> before = Start();
+    ASSERT_NE(before, nullptr);
+    const int shown = count(*before);
+    ASSERT_GT(shown, 0);
+    const int resource = before->KaBDEDataStore1->Resource()->ResourceID();
+    before->close();
+    before.reset();
+
+    std::unique_ptr<TMainForm> window =
+        OpenDovetale({QStringLiteral("dovetale"), QStringLiteral("--data"), Folder}, &Clock);
+    ASSERT_NE(window, nullptr);
+    WaitSqliteReadAhead();
+    {
+        TKaDBISAMDataStore other(nullptr, &Clock);
+        other.SetDirectory(Folder);
+        other.SetEnableEventTimer(false);
+        other.SetConnected(true);
+        other.SetResourceID(resource);
+        TKaEvent* added = other.Resource()->Schedule()->AddEvent(
+            other.GetNextID(QStringLiteral("Events")), EncodeDate(2026, 12, 15) + 0.5, EncodeDate(2026, 12, 15) + 0.55);
+        added->SetChanged(true);
+        other.PostEvents();
+    }
+    window->show();
+    ASSERT_NE(window->KaBDEDataStore1->Resource(), nullptr);
+    EXPECT_EQ(count(*window), shown);
+    window->close();
+    window.reset();
+    std::unique_ptr<TMainForm> after = Start();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(count(*after), shown + 1);
+}
 
 TEST_F(MainFormTest, StartsOnTheCalendarPageWithItsParts)
 {
