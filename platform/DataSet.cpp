@@ -404,10 +404,10 @@ std::vector<QVariant> TQuery::BoundParams() const
     return params;
 }
 
-void TQuery::ReadAhead(const QString& File) const
+TSqliteRead TQuery::ReadAheadFrom(const QString& File) const
 {
     QString liveTable;
-    StartSqliteReadAhead(File, OpenStatement(liveTable), BoundParams());
+    return {File, OpenStatement(liveTable), BoundParams()};
 }
 
 void TQuery::Open()

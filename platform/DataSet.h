@@ -8,6 +8,7 @@
 
 #include "DateTime.h"
 #include "Exception.h"
+#include "SqliteRows.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -243,10 +244,10 @@ public:
     QStringList ParamNames() const { return FParamNames; }
 
     void Open();
-    // Starts reading, from the SQLite file File on a worker, the rows Open
-    // will read with the values now set (see StartSqliteReadAhead); needs
-    // a database for its dialect, not a connection.
-    void ReadAhead(const QString& File) const;
+    // What Open will read with the values now set, as a read ahead from
+    // the SQLite file File (see StartSqliteReadAhead); needs a database for
+    // its dialect, not a connection.
+    TSqliteRead ReadAheadFrom(const QString& File) const;
     void Close();
     bool Active() const { return FState != TDataSetState::dsInactive; }
     TDataSetState State() const { return FState; }

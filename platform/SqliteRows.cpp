@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 
+#include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -102,25 +104,33 @@ int BindAll(sqlite3_stmt* Stmt, const std::vector<QVariant>& Params)
     return SQLITE_OK;
 }
 
-// The one read ahead a process has at a time.
+// The reads ahead a process has at a time, read in order by one worker.
 class TReadAhead {
 public:
     ~TReadAhead() { Drop(); }
 
-    void Start(const QString& File, const QString& Statement, std::vector<QVariant> Params)
+    void Start(std::vector<TSqliteRead> Reads)
     {
         Drop();
         std::lock_guard lock(FMutex);
-        FFile = QFileInfo(File).canonicalFilePath();
-        FStatement = Statement;
-        FParams = std::move(Params);
-        FRows.reset();
-        if (FFile.isEmpty())
+        for (TSqliteRead& read : Reads) {
+            read.File = QFileInfo(read.File).canonicalFilePath();
+            if (!read.File.isEmpty())
+                FEntries.push_back({std::move(read), false, false, std::nullopt});
+        }
+        if (FEntries.empty())
             return;
-        FWorker = std::thread([this, file = FFile, statement = FStatement, params = FParams] {
-            std::optional<TSqliteRows> rows = Read(file, statement, params);
-            std::lock_guard lock(FMutex);
-            FRows = std::move(rows);
+        std::vector<TSqliteRead> reads;
+        for (const TEntry& entry : FEntries)
+            reads.push_back(entry.Read);
+        FWorker = std::thread([this, reads = std::move(reads)] {
+            for (size_t i = 0; i < reads.size(); ++i) {
+                std::optional<TSqliteRows> rows = Read(reads[i]);
+                std::lock_guard lock(FMutex);
+                FEntries[i].Rows = std::move(rows);
+                FEntries[i].Done = true;
+                FDone.notify_all();
+            }
         });
     }
 
@@ -128,18 +138,16 @@ public:
     // what Db would read.
     std::optional<TSqliteRows> Take(sqlite3* Db, const QString& Statement, const std::vector<QVariant>& Params)
     {
-        {
-            std::lock_guard lock(FMutex);
-            if (FStatement.isEmpty() || FStatement != Statement || FParams != Params || !Attached(Db, FFile))
-                return std::nullopt;
-        }
-        if (FWorker.joinable())
-            FWorker.join();
-        std::lock_guard lock(FMutex);
-        std::optional<TSqliteRows> rows = std::move(FRows);
-        FRows.reset();
-        FStatement.clear();
-        FParams.clear();
+        std::unique_lock lock(FMutex);
+        const auto entry = std::find_if(FEntries.begin(), FEntries.end(), [&](const TEntry& E) {
+            return !E.Taken && E.Read.Statement == Statement && E.Read.Params == Params && Attached(Db, E.Read.File);
+        });
+        if (entry == FEntries.end())
+            return std::nullopt;
+        FDone.wait(lock, [&] { return entry->Done; });
+        entry->Taken = true;
+        std::optional<TSqliteRows> rows = std::move(entry->Rows);
+        entry->Rows.reset();
         // A row this connection changed since would be missing.
         if (sqlite3_total_changes(Db) != 0)
             return std::nullopt;
@@ -154,27 +162,31 @@ public:
 
     void Drop()
     {
-        if (FWorker.joinable())
-            FWorker.join();
+        Wait();
         std::lock_guard lock(FMutex);
-        FStatement.clear();
-        FParams.clear();
-        FRows.reset();
+        FEntries.clear();
     }
 
 private:
-    static std::optional<TSqliteRows> Read(const QString& File, const QString& Statement,
-                                           const std::vector<QVariant>& Params)
+    struct TEntry {
+        TSqliteRead Read;
+        bool Done;
+        bool Taken;
+        std::optional<TSqliteRows> Rows;
+    };
+
+    static std::optional<TSqliteRows> Read(const TSqliteRead& Ahead)
     {
+        const QString& Statement = Ahead.Statement;
         sqlite3* db = nullptr;
-        const QByteArray path = File.toUtf8();
+        const QByteArray path = Ahead.File.toUtf8();
         std::optional<TSqliteRows> rows;
         if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
             TStatement stmt;
             TSqliteRows read;
             if (sqlite3_prepare16_v2(db, Statement.utf16(), static_cast<int>(Statement.size() * sizeof(char16_t)),
                                      &stmt.Handle, nullptr) == SQLITE_OK &&
-                BindAll(stmt.Handle, Params) == SQLITE_OK && ReadRows(stmt.Handle, read) == SQLITE_OK)
+                BindAll(stmt.Handle, Ahead.Params) == SQLITE_OK && ReadRows(stmt.Handle, read) == SQLITE_OK)
                 rows = std::move(read);
         }
         sqlite3_close_v2(db);
@@ -194,11 +206,9 @@ private:
     }
 
     std::mutex FMutex;
+    std::condition_variable FDone;
     std::thread FWorker;
-    QString FFile;
-    QString FStatement;
-    std::vector<QVariant> FParams;
-    std::optional<TSqliteRows> FRows;
+    std::vector<TEntry> FEntries;
 };
 
 TReadAhead& ReadAhead()
@@ -209,10 +219,7 @@ TReadAhead& ReadAhead()
 
 }  // namespace
 
-void StartSqliteReadAhead(const QString& File, const QString& Statement, std::vector<QVariant> Params)
-{
-    ReadAhead().Start(File, Statement, std::move(Params));
-}
+void StartSqliteReadAhead(std::vector<TSqliteRead> Reads) { ReadAhead().Start(std::move(Reads)); }
 
 void WaitSqliteReadAhead() { ReadAhead().Wait(); }
 

@@ -22,15 +22,23 @@ struct TSqliteRows {
 bool FetchSqliteRows(const QSqlDatabase& Db, const QString& Statement, const std::vector<QVariant>& Params,
                      const QString& Context, TSqliteRows& Out);
 
-// Reads Statement's rows from the SQLite file File on a worker thread,
-// with a connection of its own, ahead of the connection that will ask for
-// them: a program starts the read of its largest result before it builds
-// its window. FetchSqliteRows then takes the rows, once, instead of
+// A statement (positional ? placeholders) with its values, to be read
+// from the SQLite file File.
+struct TSqliteRead {
+    QString File;
+    QString Statement;
+    std::vector<QVariant> Params;
+};
+
+// Reads each statement's rows, in order, on a worker thread with a
+// connection of its own, ahead of the connection that will ask for them:
+// a program starts the reads of its first results before it builds its
+// window. FetchSqliteRows then takes a read's rows, once, instead of
 // stepping through them again, when it runs the same statement with the
-// same values on a connection that has File attached, has changed no row
-// yet, and gets the same columns. Otherwise they are dropped unused. A
-// new read replaces one not yet taken.
-void StartSqliteReadAhead(const QString& File, const QString& Statement, std::vector<QVariant> Params);
+// same values on a connection that has the file attached, has changed no
+// row yet, and gets the same columns. Reads not taken are dropped unused;
+// new reads replace them.
+void StartSqliteReadAhead(std::vector<TSqliteRead> Reads);
 // Returns once a read started ahead has finished (it stays to be taken).
 void WaitSqliteReadAhead();
 // Waits for a read ahead and drops it.

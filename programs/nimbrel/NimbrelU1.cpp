@@ -249,8 +249,8 @@ void ReadAheadNimbrel(const QStringList& Arguments, const TClock* Clock)
 {
     const int resource = TNimbrelSettings::LastResourceID();
     if (resource != 0)
-        TKaDBISAMDataStore::ReadAheadEvents(TNimbrelSettings::DataFolder(Arguments), resource,
-                                            (Clock ? Clock : &SystemClock())->Now(), DayBuffer);
+        TKaDBISAMDataStore::ReadAhead(TNimbrelSettings::DataFolder(Arguments), resource,
+                                      (Clock ? Clock : &SystemClock())->Now(), DayBuffer);
 }
 
 std::unique_ptr<TFrmNimbrel> OpenNimbrel(const QStringList& Arguments, const TClock* Clock)

@@ -27,7 +27,7 @@ TKaBDEDataStore::TKaBDEDataStore(TComponent* AOwner, const TClock* AClock) : TKa
     EventsTable()->SetSQL(EventsSQL());
 }
 
-void TKaBDEDataStore::ReadAheadEvents(const QString& AliasName, int ResourceID, TDateTime Date, int DayBuffer)
+void TKaBDEDataStore::ReadAhead(const QString& AliasName, int ResourceID, TDateTime Date, int DayBuffer)
 {
     if (!Session().IsAlias(AliasName))
         return;

@@ -81,6 +81,10 @@ struct TKind<TKaTask> {
     static TKaTask* Add(List& L, int ID) { return L.AddTask(ID); }
 };
 
+QString ContactsSQL() { return QStringLiteral("SELECT * FROM Contacts WHERE ResourceID = :ResID"); }
+
+QString TasksSQL() { return QStringLiteral("SELECT * FROM Tasks WHERE ResourceID = :ResID"); }
+
 // A list query's values: the resource, and for events the window.
 void BindFilter(TQuery& Table, const TSqlDialect& Dialect, bool Events, TDateTime Start, TDateTime End, int ResourceID)
 {
@@ -231,8 +235,8 @@ TKaCustomDBDataStore::TKaCustomDBDataStore(TComponent* AOwner, const TClock* ACl
       FIDQuery(std::make_unique<TQuery>(FDatabase.get()))
 {
     FResourceQuery->SetSQL(QStringLiteral("SELECT * FROM Resources"));
-    FContactsQuery->SetSQL(QStringLiteral("SELECT * FROM Contacts WHERE ResourceID = :ResID"));
-    FTasksQuery->SetSQL(QStringLiteral("SELECT * FROM Tasks WHERE ResourceID = :ResID"));
+    FContactsQuery->SetSQL(ContactsSQL());
+    FTasksQuery->SetSQL(TasksSQL());
     for (TQuery* q : {FResourceQuery.get(), FEventsQuery.get(), FContactsQuery.get(), FTasksQuery.get()})
         q->SetRequestLive(true);
     for (TPostQueries& p : FPostQueries) {
@@ -298,27 +302,34 @@ void TKaCustomDBDataStore::ReadAheadWindow(std::unique_ptr<TDatabaseEngine> Engi
     TDatabase database;
     database.SetEngine(std::move(Engine));
     const auto [start, end] = DayRange(Date - DayBuffer, Date + DayBuffer);
-    ReadAheadEvents(database, EventsSQL, ResourceID, start, end);
+    ReadAheadLists(database, EventsSQL, ResourceID, start, end);
 }
 
 void TKaCustomDBDataStore::ReadAheadResource(int ResourceID)
 {
     if (FDatabase->Connected())
-        ReadAheadEvents(*FDatabase, FEventsQuery->SQL(), ResourceID, TimeRange()->StartTime(), TimeRange()->EndTime());
+        ReadAheadLists(*FDatabase, FEventsQuery->SQL(), ResourceID, TimeRange()->StartTime(), TimeRange()->EndTime());
 }
 
-void TKaCustomDBDataStore::ReadAheadEvents(TDatabase& Database, const QString& EventsSQL, int ResourceID,
-                                           TDateTime Start, TDateTime End)
+void TKaCustomDBDataStore::ReadAheadLists(TDatabase& Database, const QString& EventsSQL, int ResourceID,
+                                          TDateTime Start, TDateTime End)
 {
     const auto* folder = dynamic_cast<const TFolderEngine*>(Database.Engine());
     if (!folder)
         return;
-    // As the store's own events query reads.
-    TQuery events(&Database);
-    events.SetSQL(EventsSQL);
-    events.SetRequestLive(true);
-    BindFilter(events, Database.Dialect(), true, Start, End, ResourceID);
-    events.ReadAhead(folder->TableFile(QStringLiteral("Events")));
+    // Read as the store's own queries read: the events first, as they are
+    // asked for first.
+    std::vector<TSqliteRead> reads;
+    for (const auto& [table, sql] :
+         {std::pair{QStringLiteral("Events"), EventsSQL}, std::pair{QStringLiteral("Contacts"), ContactsSQL()},
+          std::pair{QStringLiteral("Tasks"), TasksSQL()}}) {
+        TQuery query(&Database);
+        query.SetSQL(sql);
+        query.SetRequestLive(true);
+        BindFilter(query, Database.Dialect(), table == QLatin1String("Events"), Start, End, ResourceID);
+        reads.push_back(query.ReadAheadFrom(folder->TableFile(table)));
+    }
+    StartSqliteReadAhead(std::move(reads));
 }
 
 void TKaCustomDBDataStore::BuildTableFieldDefs(const QString& TableName, TFieldDefs& FieldDefs)

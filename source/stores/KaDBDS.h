@@ -33,9 +33,10 @@ public:
     TNotifyEvent AfterPostTasks;
     TNotifyEvent AfterPostResources;
 
-    // Starts reading, on a worker, the events of ResourceID in the window
-    // the store keeps, for making that resource current soon after (see
-    // TQuery::ReadAhead); connected to table files only.
+    // Starts reading, on a worker, the events (in the window the store
+    // keeps), contacts and tasks of ResourceID, for making that resource
+    // current soon after (see StartSqliteReadAhead); connected to table
+    // files only.
     void ReadAheadResource(int ResourceID);
 
     virtual TQuery* ResourceTable() { return FResourceQuery.get(); }
@@ -105,10 +106,10 @@ protected:
     virtual const std::vector<TPostStep>& PostEnding(TPostKind Kind) const;
 
     // Starts reading, on a worker, the events of ResourceID in the window
-    // DayBuffer days around Date, as a store over Engine whose events
-    // query is EventsSQL will read them once it connects and makes the
-    // resource current (see TQuery::ReadAhead). Only table files are read
-    // ahead; other engines are left alone.
+    // DayBuffer days around Date, its contacts and its tasks, as a store
+    // over Engine whose events query is EventsSQL will read them once it
+    // connects and makes the resource current (see StartSqliteReadAhead).
+    // Only table files are read ahead; other engines are left alone.
     static void ReadAheadWindow(std::unique_ptr<TDatabaseEngine> Engine, const QString& EventsSQL, int ResourceID,
                                 TDateTime Date, int DayBuffer);
 
@@ -120,8 +121,8 @@ protected:
     QString DefaultDatabaseName() const;
 
 private:
-    static void ReadAheadEvents(TDatabase& Database, const QString& EventsSQL, int ResourceID, TDateTime Start,
-                                TDateTime End);
+    static void ReadAheadLists(TDatabase& Database, const QString& EventsSQL, int ResourceID, TDateTime Start,
+                               TDateTime End);
     template <typename Record>
     void AddRows(TQuery& Rows, bool DrawIDs);
     template <typename Record, typename List>

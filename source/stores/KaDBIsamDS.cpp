@@ -26,7 +26,7 @@ TKaDBISAMDataStore::TKaDBISAMDataStore(TComponent* AOwner, const TClock* AClock)
     EventsTable()->SetSQL(EventsSQL());
 }
 
-void TKaDBISAMDataStore::ReadAheadEvents(const QString& Directory, int ResourceID, TDateTime Date, int DayBuffer)
+void TKaDBISAMDataStore::ReadAhead(const QString& Directory, int ResourceID, TDateTime Date, int DayBuffer)
 {
     ReadAheadWindow(std::make_unique<TFolderEngine>(FolderOrCurrent(Directory), TableNames()), EventsSQL(), ResourceID,
                     Date, DayBuffer);

@@ -416,7 +416,7 @@ TEST_F(FolderTest, AReadAheadIsTakenOnceByTheSameQueryOnAnUnchangedConnection)
     q.SetSQL(sql);
     q.SetRequestLive(true);
     q.SetParamInteger("From", 2);
-    q.ReadAhead(events);
+    StartSqliteReadAhead({q.ReadAheadFrom(events)});
     WaitSqliteReadAhead();
     Insert(4, 45003, "four");
     q.Open();
@@ -474,7 +474,7 @@ TEST_F(FolderTest, AReadAheadThatNoLongerFitsIsLeftUnused)
         TQuery q(&reader);
         q.SetSQL("SELECT * FROM Events WHERE RecordID >= :From ORDER BY RecordID");
         q.SetParamInteger("From", 1);
-        q.ReadAhead((c.File.isEmpty() ? Folder() : elsewhere) + "/Events.db");
+        StartSqliteReadAhead({q.ReadAheadFrom((c.File.isEmpty() ? Folder() : elsewhere) + "/Events.db")});
         WaitSqliteReadAhead();
         c.Between(reader, q, elsewhere);
         Insert(next, 45000 + next, "later");

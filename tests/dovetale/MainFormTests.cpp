@@ -67,17 +67,7 @@ TEST_F(MainFormTest, ShowingTakesTheFirstResourcesEventsReadAhead)
         OpenDovetale({QStringLiteral("dovetale"), QStringLiteral("--data"), Folder}, &Clock);
     ASSERT_NE(window, nullptr);
     WaitSqliteReadAhead();
-    {
-        TKaDBISAMDataStore other(nullptr, &Clock);
-        other.SetDirectory(Folder);
-        other.SetEnableEventTimer(false);
-        other.SetConnected(true);
-        other.SetResourceID(resource);
-        TKaEvent* added = other.Resource()->Schedule()->AddEvent(
-            other.GetNextID(QStringLiteral("Events")), EncodeDate(2026, 12, 15) + 0.5, EncodeDate(2026, 12, 15) + 0.55);
-        added->SetChanged(true);
-        other.PostEvents();
-    }
+    InsertOtherProgramsEvent(Folder, resource);
     window->show();
     ASSERT_NE(window->KaBDEDataStore1->Resource(), nullptr);
     EXPECT_EQ(count(*window), shown);

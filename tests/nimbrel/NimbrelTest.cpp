@@ -192,19 +192,7 @@ TEST_F(NimbrelTest, TheWindowTakesTheEventsReadAhead)
 
     ReadAheadNimbrel(arguments, &Clock);
     WaitSqliteReadAhead();
-    {
-        // Another program adds an event on the 15th.
-        TKaDBISAMDataStore other(nullptr, &Clock);
-        other.SetDirectory(Folder);
-        other.SetEnableEventTimer(false);
-        other.SetConnected(true);
-        other.SetResourceID(TNimbrelSettings::LastResourceID());
-        TKaSchedule* schedule = other.Resource()->Schedule();
-        TKaEvent* added = schedule->AddEvent(other.GetNextID(QStringLiteral("Events")), EncodeDate(2026, 12, 15) + 0.5,
-                                             EncodeDate(2026, 12, 15) + 0.55);
-        added->SetChanged(true);
-        other.PostEvents();
-    }
+    InsertOtherProgramsEvent(Folder, TNimbrelSettings::LastResourceID());
     std::unique_ptr<TFrmNimbrel> ahead = Start();
     ASSERT_NE(ahead, nullptr);
     EXPECT_EQ(ahead->KaDBISAMDataStore1->Resource()->Schedule()->EventCount(), shown);
