@@ -4,8 +4,15 @@
 #include <dlfcn.h>
 #endif
 
+namespace {
+
+TFontWarmUp* Running = nullptr;
+
+}  // namespace
+
 TFontWarmUp::TFontWarmUp()
 {
+    Running = this;
 #if defined(__linux__)
     // Qt's font database brings the font configuration library with it; its
     // initialisation is thread-safe and done once for the whole process.
@@ -15,7 +22,18 @@ TFontWarmUp::TFontWarmUp()
 #endif
 }
 
-TFontWarmUp::~TFontWarmUp() { Wait(); }
+TFontWarmUp::~TFontWarmUp()
+{
+    Wait();
+    if (Running == this)
+        Running = nullptr;
+}
+
+void TFontWarmUp::WaitForRunning()
+{
+    if (Running)
+        Running->Wait();
+}
 
 void TFontWarmUp::Wait()
 {

@@ -15,6 +15,11 @@ public:
 
     // Returns once the configuration is read (at once without a worker).
     void Wait();
+    // The same for the warm-up of this process, if one runs: for code that
+    // measures text before the program's Wait(). Reading the configuration
+    // again on this thread meanwhile would cost the whole reading, waiting
+    // only what is left of it. Call it from the thread that made the warm-up.
+    static void WaitForRunning();
 
 private:
     std::thread FWorker;

@@ -4,6 +4,7 @@
 #include "DovetaleFormats.h"
 #include "ExKaAbout.h"
 #include "ExKaRptSetup.h"
+#include "FontWarmUp.h"
 #include "ImageList.h"
 #include "KaBDEDS.h"
 #include "KaBaseDS.h"
@@ -345,6 +346,10 @@ void TMainForm::CreateComponents()
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(2);
     outer->addLayout(body, 1);
+    // From here on widgets measure text: the font configuration must be read
+    // by then, and waiting for the worker reading it costs less than a
+    // second reading here.
+    TFontWarmUp::WaitForRunning();
     CreateNavBar();
     body->addWidget(KaNavBar1);
     auto* area = new QWidget(this);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -19,7 +20,60 @@ namespace {
 constexpr QSize InitialSize(120, 240);
 constexpr int CoolTabMinHeight = 17;
 
+// One font on a scratch canvas with the widths measured in it. The bar lays
+// itself out again on every change, mostly with the same texts: making the
+// font and shaping each text anew each time was most of that work.
+class TKaNavFontMeasure {
+public:
+    // Starts afresh when Font is not the one measured so far.
+    void Use(const TFont& Font)
+    {
+        if (FValid && Font.Data() == FData && Font.PixelsPerInch() == FPixelsPerInch)
+            return;
+        FCanvas.SetFont(Font);
+        FData = Font.Data();
+        FPixelsPerInch = Font.PixelsPerInch();
+        FValid = true;
+        FWidths.clear();
+        FLineHeight = FCanvas.TextHeight(QStringLiteral("Yy"));
+    }
+
+    int TextWidth(const QString& Text)
+    {
+        if (const auto found = FWidths.constFind(Text); found != FWidths.constEnd())
+            return *found;
+        // Captions are few; a bar renamed over and over must not grow it for ever.
+        if (FWidths.size() >= 1024)
+            FWidths.clear();
+        return *FWidths.insert(Text, FCanvas.TextWidth(Text));
+    }
+
+    TKaNavMeasure Measure()
+    {
+        TKaNavMeasure m;
+        m.TextWidth = [this](const QString& s) { return TextWidth(s); };
+        m.LineHeight = FLineHeight;
+        m.FontHeight = std::abs(FCanvas.Font().Height());
+        return m;
+    }
+
+private:
+    QImage FScratch{1, 1, QImage::Format_RGB32};
+    TCanvas FCanvas{&FScratch};
+    bool FValid = false;
+    TFontData FData;
+    int FPixelsPerInch = 0;
+    int FLineHeight = 0;
+    QHash<QString, int> FWidths;
+};
+
 }  // namespace
+
+struct TKaNavFontMeasures {
+    TKaNavFontMeasure Folder;
+    TKaNavFontMeasure Item;
+    TKaNavFontMeasure Selected;
+};
 
 // ---- Items
 
@@ -235,7 +289,8 @@ TKaCustomNavBar::TKaCustomNavBar(TComponent* AOwner, QWidget* Parent)
       FFolders(std::make_unique<TKaNavFolders>(this)),
       FFont(std::make_unique<TKaFont>(this)),
       FItemFont(std::make_unique<TKaFont>(this)),
-      FSelectedItemFont(std::make_unique<TKaFont>(this))
+      FSelectedItemFont(std::make_unique<TKaFont>(this)),
+      FMeasures(std::make_unique<TKaNavFontMeasures>())
 {
     // Every pixel is painted from the buffer; nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -566,22 +621,10 @@ const TKaNavBarLayout& TKaCustomNavBar::Layout() const
     if (FLayoutValid && FLayout.Client.size() == ClientRect().size())
         return FLayout;
     TKaNavBarInput in = LayoutInput();
-    // Measured on a scratch image with each font.
-    QImage scratch(1, 1, QImage::Format_RGB32);
-    TCanvas itemCanvas(&scratch);
-    itemCanvas.SetFont(*FItemFont);
-    const auto measure = [](TCanvas& canvas) {
-        TKaNavMeasure m;
-        m.TextWidth = [&canvas](const QString& s) { return canvas.TextWidth(s); };
-        m.LineHeight = canvas.TextHeight(QStringLiteral("Yy"));
-        m.FontHeight = std::abs(canvas.Font().Height());
-        return m;
-    };
-    in.ItemMeasure = measure(itemCanvas);
-    QImage scratch2(1, 1, QImage::Format_RGB32);
-    TCanvas selectedCanvas(&scratch2);
-    selectedCanvas.SetFont(*FSelectedItemFont);
-    in.SelectedMeasure = measure(selectedCanvas);
+    FMeasures->Item.Use(*FItemFont);
+    in.ItemMeasure = FMeasures->Item.Measure();
+    FMeasures->Selected.Use(*FSelectedItemFont);
+    in.SelectedMeasure = FMeasures->Selected.Measure();
     FLayout = LayoutNavBar(in);
     FLayoutValid = true;
     return FLayout;
@@ -592,12 +635,12 @@ void TKaCustomNavBar::UpdateDisplayNames()
     if (FDestroying)
         return;
     const TKaNavBarLayout& L = Layout();
-    QImage scratch(1, 1, QImage::Format_RGB32);
-    TCanvas canvas(&scratch);
-    canvas.SetFont(*FFont);
+    TKaNavFontMeasure& measure = FMeasures->Folder;
+    measure.Use(*FFont);
+    const auto width = [&measure](const QString& s) { return measure.TextWidth(s); };
     for (int i = 0; i < FFolders->Count(); ++i) {
         TKaNavFolder* folder = Folder(i);
-        folder->FDisplayName = GetDisplayString(canvas, folder->Caption(), 1, L.Client.width());
+        folder->FDisplayName = GetDisplayString(width, folder->Caption(), 1, L.Client.width());
         folder->FFolderRect =
             i < static_cast<int>(L.FolderRects.size()) ? L.FolderRects[static_cast<size_t>(i)] : QRect();
     }

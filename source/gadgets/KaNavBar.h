@@ -24,6 +24,7 @@
 class QToolButton;
 class TKaCustomNavBar;
 class TKaNavFolder;
+struct TKaNavFontMeasures;
 
 enum TKaFolderType : int { ftDefault, ftContainer };
 enum TKaBackgroundMethod : int { bmNone, bmNormal, bmStretch, bmTile };
@@ -386,6 +387,8 @@ private:
     mutable TKaNavBarLayout FLayout;
     mutable bool FLayoutValid = false;
     mutable quint64 FLayoutFonts = 0;
+    // The three fonts with what has been measured in them, kept across changes.
+    std::unique_ptr<TKaNavFontMeasures> FMeasures;
     std::vector<QImage> FIcons;  // Icon()'s pictures, dropped when the list changes
     QImage FBuffer;              // the client area, painted then copied in one step
     QRegion FPaintRegion;        // what the paint in progress must renew

@@ -547,9 +547,18 @@ void TKaControlLink::SetLocalizationFile(const QString& Value)
     if (Value.isEmpty() || IsDesigning())
         return;
     if (FileExists(Value))
-        FLocalization->LoadCountries(Value, false);
+        FUnreadLocalization = Value;
     else if (OnNoLocalizationFile)
         OnNoLocalizationFile(this, Value);
+}
+
+TKaLocalization* TKaControlLink::Localization() const
+{
+    if (!FUnreadLocalization.isEmpty() && FLocalization) {
+        FLocalization->LoadCountries(FUnreadLocalization, false);
+        FUnreadLocalization.clear();
+    }
+    return FLocalization.get();
 }
 
 void TKaControlLink::TriggerOnGetVariable(TObject* Printer, const QString& VarName, bool Found, QString& Value,

@@ -244,7 +244,8 @@ public:
     void SetDataStore(TKaCustomDataStore* Value);
     // Owned; null until the printing unit supplies one.
     TKaComponent* Printer() const { return FPrinter; }
-    TKaLocalization* Localization() const { return FLocalization.get(); }
+    // The countries of the localization file, read when first asked for.
+    TKaLocalization* Localization() const;
     const QString& LocalizationFile() const { return FLocalizationFile; }
     void SetLocalizationFile(const QString& Value);
     const QString& DefaultCountry() const { return FDefaultCountry; }
@@ -276,6 +277,8 @@ private:
     TKaComponent* FPrinter = nullptr;  // owned as a component of this link
     std::unique_ptr<TKaLocalization> FLocalization;
     QString FLocalizationFile;
+    // A file found but not read yet: most sessions never ask for countries.
+    mutable QString FUnreadLocalization;
     QString FDefaultCountry;
     std::vector<TKaDependentInfo> FDependents;
 };

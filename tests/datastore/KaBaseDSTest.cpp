@@ -1,5 +1,6 @@
 #include "KaBaseDS.h"
 #include "KaException.h"
+#include "KaLocalize.h"
 #include "MemoryDataStore.h"
 #include "TestServices.h"
 #include "TestSupport.h"
@@ -533,6 +534,48 @@ TEST(ControlLinkTest, MissingLocalizationFileIsReportedOnly)
     link.SetLocalizationFile(QString());
     EXPECT_EQ(missing, QStringList{"/no/such/kalocalize.xml"});
     EXPECT_EQ(link.LocalizationFile(), QString());
+}
+
+// The file is read only when the countries are first asked for, yet they
+// are those of the last file named that existed, as a read at once gives.
+TEST(ControlLinkTest, CountriesComeFromTheLastExistingFileNamed)
+{
+    const auto write = [](const QString& Name, const char* Country) {
+        const QString file = kamitra::test::PrivateDir() + QLatin1Char('/') + Name;
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArrayLiteral("<?xml version=\"1.0\"?><AddressDefinition><Countries><Country Name=\"") + Country +
+                QByteArrayLiteral("\"/></Countries></AddressDefinition>"));
+        return file;
+    };
+    const QString first = write(QStringLiteral("first.xml"), "Firstland");
+    const QString second = write(QStringLiteral("second.xml"), "Secondland");
+    const QString missing = QStringLiteral("/no/such/kalocalize.xml");
+    const struct {
+        const char* Name;
+        QStringList Files;
+        QStringList Countries;
+    } cases[] = {
+        {"none named", {}, {}},
+        {"one file", {first}, {"Firstland"}},
+        {"a later file replaces", {first, second}, {"Secondland"}},
+        {"a missing file keeps the last", {first, missing}, {"Firstland"}},
+        {"an empty name keeps the last", {second, QString()}, {"Secondland"}},
+        {"only a missing file", {missing}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TKaControlLink link;
+        for (const QString& file : c.Files)
+            link.SetLocalizationFile(file);
+        QStringList names;
+        link.Localization()->CountryNamesToList(names);
+        EXPECT_EQ(names, c.Countries);
+        // Asked again, nothing is read twice or lost.
+        QStringList again;
+        link.Localization()->CountryNamesToList(again);
+        EXPECT_EQ(again, c.Countries);
+    }
 }
 
 TEST(ControlLinkTest, PrinterEventsCarryThePrinterAsSender)

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace kamitra::test;
 
 namespace {
@@ -348,6 +350,84 @@ TEST_F(NavBarTest, OutsideDragDropsIntoAGap)
     QDragEnterEvent refused(gap, Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(Bar, &refused);
     EXPECT_FALSE(refused.isAccepted());
+}
+
+}  // namespace
+
+namespace {
+
+// A narrow bar, so captions are cut to fit, of two folders with two items.
+void BuildMeasuredBar(TKaNavBar& Bar, const QString& FolderCaption, const QString& ItemCaption)
+{
+    Bar.SetBorderStyle(bsNone);
+    Bar.resize(70, 220);
+    for (const QString& caption : {FolderCaption, QStringLiteral("Second folder")}) {
+        TKaNavFolder* folder = Bar.FolderCollection()->Add();
+        folder->SetCaption(caption);
+        folder->ItemCollection()->Add()->SetCaption(ItemCaption);
+        folder->ItemCollection()->Add()->SetCaption(QStringLiteral("Another item"));
+    }
+    Bar.SetActiveFolder(0);
+}
+
+// Every folder's name and those of the active folder's items.
+QStringList DisplayNames(const TKaNavBar& Bar)
+{
+    QStringList names;
+    for (int f = 0; f < Bar.FolderCollection()->Count(); ++f)
+        names << Bar.FolderCollection()->Items(f)->DisplayName();
+    const TKaNavBtnItems& items = *Bar.FolderCollection()->Items(Bar.ActiveFolder())->ItemCollection();
+    for (int i = 0; i < items.Count(); ++i)
+        names << items.Items(i)->DisplayName();
+    return names;
+}
+
+// The bar keeps the widths it measured in each font. After a font or a
+// caption changes it must lay out and name things exactly as a bar that
+// had the new font or caption from the start, and differently than before.
+TEST(NavBarMeasureTest, ChangedFontsAndCaptionsLayOutAsAFreshBar)
+{
+    const QString folderCaption = QStringLiteral("Appointments");
+    const QString itemCaption = QStringLiteral("Calendar of the week");
+    const struct {
+        const char* Name;
+        std::function<void(TKaNavBar&)> Change;
+        QString FolderCaption;
+        QString ItemCaption;
+    } cases[] = {
+        {"larger item font", [](TKaNavBar& B) { B.ItemFont()->SetSize(14); }, folderCaption, itemCaption},
+        {"bold item font", [](TKaNavBar& B) { B.ItemFont()->SetStyle(fsBold); }, folderCaption, itemCaption},
+        {"larger folder font", [](TKaNavBar& B) { B.Font()->SetSize(15); }, folderCaption, itemCaption},
+        {"selected item in a larger font",
+         [](TKaNavBar& B) {
+             B.SetSelectedItem(0);
+             B.SelectedItemFont()->SetSize(15);
+         },
+         folderCaption, itemCaption},
+        {"shorter item caption", [](TKaNavBar&) {}, folderCaption, QStringLiteral("Week")},
+        {"shorter folder caption", [](TKaNavBar&) {}, QStringLiteral("Days"), itemCaption},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TKaNavBar changed(nullptr, nullptr);
+        BuildMeasuredBar(changed, folderCaption, itemCaption);
+        const TKaNavBarLayout before = changed.Layout();
+        const QStringList namesBefore = DisplayNames(changed);
+        c.Change(changed);
+        changed.FolderCollection()->Items(0)->SetCaption(c.FolderCaption);
+        changed.FolderCollection()->Items(0)->ItemCollection()->Items(0)->SetCaption(c.ItemCaption);
+
+        // Changed before anything is measured, and again for what opening
+        // the folder resets (the selection).
+        TKaNavBar fresh(nullptr, nullptr);
+        c.Change(fresh);
+        BuildMeasuredBar(fresh, c.FolderCaption, c.ItemCaption);
+        c.Change(fresh);
+
+        EXPECT_TRUE(changed.Layout() == fresh.Layout());
+        EXPECT_EQ(DisplayNames(changed), DisplayNames(fresh));
+        EXPECT_TRUE(!(changed.Layout() == before) || DisplayNames(changed) != namesBefore);
+    }
 }
 
 }  // namespace

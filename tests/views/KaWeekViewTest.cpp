@@ -499,6 +499,29 @@ TEST(FitCache, ShortensAsGetDisplayStringDoesAndFollowsTheFont)
     EXPECT_NE(cache.Fit(canvas, text, wide, wide - 5), text);
 }
 
+// One cache through fonts and rooms in turn: what it remembers of a font,
+// the width of the dots among it, must not outlive the font.
+TEST(FitCache, EachFontAndRoomShortensAsGetDisplayStringDoes)
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    TCanvas canvas(&image);
+    TKaFitCache cache;
+    const QStringList texts = {QStringLiteral("09:00 - Quarterly planning workshop"),
+                               QStringLiteral("Lunch with the new team members"), QStringLiteral("Review")};
+    const struct {
+        int Size;
+        TFontStyles Style;
+        int Room;
+    } cases[] = {{8, {}, 60}, {20, {}, 60}, {8, {}, 25}, {8, TFontStyles(fsBold), 61}, {30, {}, 90}, {8, {}, 60}};
+    for (const auto& c : cases)
+        for (const QString& text : texts) {
+            SCOPED_TRACE(QStringLiteral("%1 px %2 in %3").arg(c.Size).arg(text).arg(c.Room).toStdString());
+            canvas.Font().SetSize(c.Size);
+            canvas.Font().SetStyle(c.Style);
+            EXPECT_EQ(cache.Fit(canvas, text, c.Room, c.Room), GetDisplayString(canvas, text, 1, c.Room));
+        }
+}
+
 }  // namespace
 
 namespace {
