@@ -3,10 +3,11 @@
 #include "SqliteRows.h"
 
 #include <QAtomicInteger>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 // ---- Errors
 
@@ -37,10 +38,62 @@ const TFieldDef* TFieldDefs::Find(const QString& Name) const
 
 // ---- Dialects
 
+namespace {
+
+bool IsNameStart(QChar C) { return (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z') || C == u'_'; }
+
+bool IsNameChar(QChar C) { return IsNameStart(C) || (C >= u'0' && C <= u'9'); }
+
+// SQL's white space, as a regular expression's \s has it.
+bool IsBlank(QChar C) { return C == u' ' || (C >= u'\t' && C <= u'\r'); }
+
+// A letter or underscore, then letters, digits and underscores.
+bool IsPlainName(QStringView Name)
+{
+    if (Name.isEmpty() || !IsNameStart(Name.front()))
+        return false;
+    return std::all_of(Name.begin(), Name.end(), IsNameChar);
+}
+
+// "SELECT * FROM <name>" at the start, any case and spacing: the name and
+// where the star is. Checked by hand: every query is opened through here.
+bool SingleTableSelect(QStringView Statement, QString& Table, qsizetype& Star)
+{
+    qsizetype at = 0;
+    const auto blanks = [&](bool Required) {
+        const qsizetype from = at;
+        while (at < Statement.size() && IsBlank(Statement[at]))
+            ++at;
+        return !Required || at > from;
+    };
+    const auto word = [&](QLatin1StringView Word) {
+        if (Statement.mid(at, Word.size()).compare(Word, Qt::CaseInsensitive) != 0)
+            return false;
+        at += Word.size();
+        return true;
+    };
+    blanks(false);
+    if (!word(QLatin1StringView("select")) || !blanks(true))
+        return false;
+    if (at >= Statement.size() || Statement[at] != u'*')
+        return false;
+    Star = at++;
+    if (!blanks(true) || !word(QLatin1StringView("from")) || !blanks(true))
+        return false;
+    if (at >= Statement.size() || !IsNameStart(Statement[at]))
+        return false;
+    const qsizetype start = at;
+    while (at < Statement.size() && IsNameChar(Statement[at]))
+        ++at;
+    Table = Statement.mid(start, at - start).toString();
+    return true;
+}
+
+}  // namespace
+
 QString TSqlDialect::QuoteIdentifier(const QString& Name) const
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!plain.match(Name).hasMatch())
+    if (!IsPlainName(Name))
         DatabaseError(QStringLiteral("Identifier"), QStringLiteral("not a plain name"));
     return QLatin1Char('"') + Name + QLatin1Char('"');
 }
@@ -379,18 +432,12 @@ QSqlQuery& TQuery::Prepared(const QString& Statement)
 
 QString TQuery::OpenStatement(QString& LiveTable) const
 {
-    static const QRegularExpression single(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
     QString statement = FPositionalSQL;
     LiveTable.clear();
-    if (FRequestLive && FDatabase) {
-        const QRegularExpressionMatch m = single.match(statement);
-        if (m.hasMatch()) {
-            // The row identity rides along as the first column.
-            LiveTable = m.captured(1);
-            const int star = static_cast<int>(statement.indexOf(QLatin1Char('*')));
-            statement.replace(star, 1, FDatabase->Dialect().RowIdentity() + QStringLiteral(", *"));
-        }
+    qsizetype star = 0;
+    if (FRequestLive && FDatabase && SingleTableSelect(statement, LiveTable, star)) {
+        // The row identity rides along as the first column.
+        statement.replace(star, 1, FDatabase->Dialect().RowIdentity() + QStringLiteral(", *"));
     }
     return statement;
 }

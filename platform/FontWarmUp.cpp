@@ -1,5 +1,7 @@
 #include "FontWarmUp.h"
 
+#include "Background.h"
+
 #if defined(__linux__)
 #include <dlfcn.h>
 #endif

@@ -1,5 +1,7 @@
 #include "HeapWarmUp.h"
 
+#include "Background.h"
+
 #if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
@@ -14,7 +16,7 @@
 THeapWarmUp::THeapWarmUp(std::size_t Bytes)
 {
 #if defined(__linux__) && defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
-    if (Bytes == 0 || std::getenv("KAMITRA_NO_HEAP_WARMUP"))
+    if (Bytes == 0)
         return;
     // Grow the heap by Bytes in one step, and keep frees from trimming it.
     const int bytes = static_cast<int>(Bytes);
@@ -43,6 +45,7 @@ THeapWarmUp::THeapWarmUp(std::size_t Bytes)
     // In small steps: the program's own mappings (libraries it loads) wait
     // for the address space while a step runs.
     FWorker = std::thread([from, end] {
+        RunInBackground();
         constexpr std::ptrdiff_t step = 256 * 1024;
         for (char* at = from; at < end; at += step)
             if (madvise(at, static_cast<std::size_t>(std::min(step, end - at)), MADV_POPULATE_WRITE) != 0)

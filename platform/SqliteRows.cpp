@@ -1,5 +1,6 @@
 #include "SqliteRows.h"
 
+#include "Background.h"
 #include "DataSet.h"
 
 #include <QFileInfo>
@@ -124,6 +125,7 @@ public:
         for (const TEntry& entry : FEntries)
             reads.push_back(entry.Read);
         FWorker = std::thread([this, reads = std::move(reads)] {
+            RunInBackground();
             for (size_t i = 0; i < reads.size(); ++i) {
                 std::optional<TSqliteRows> rows = Read(reads[i]);
                 std::lock_guard lock(FMutex);

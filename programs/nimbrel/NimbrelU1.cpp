@@ -1,6 +1,7 @@
 #include "NimbrelU1.h"
 
 #include "Dialogs.h"
+#include "FontWarmUp.h"
 #include "KaBaseDS.h"
 #include "KaDBIsamDS.h"
 #include "KaDayView.h"
@@ -128,6 +129,10 @@ void TFrmNimbrel::CreateComponents()
     KaResourceCombo1->setGeometry(136, 8, 145, 21);
     KaResourceCombo1->SetDataStore(KaDBISAMDataStore1);
 
+    // The views measure text from here on: the font configuration must be
+    // read by then, and waiting for the worker reading it costs less than a
+    // second reading here.
+    TFontWarmUp::WaitForRunning();
     KaDayView1 = new TKaDayView(this, this);
     KaDayView1->setObjectName(QStringLiteral("KaDayView1"));
     KaDayView1->setGeometry(0, 40, 265, 569);

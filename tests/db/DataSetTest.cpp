@@ -485,3 +485,29 @@ TEST_F(FolderTest, AReadAheadThatNoLongerFitsIsLeftUnused)
         DropSqliteReadAhead();
     }
 }
+
+// Only a plain "SELECT * FROM <table>" is live, in any case and spacing.
+TEST_F(FolderTest, LiveResultsComeFromSingleTableSelectsOnly)
+{
+    OpenWithEvents();
+    Insert(1, 45000, "one");
+    const struct {
+        const char* Sql;
+        bool Live;
+    } cases[] = {
+        {"SELECT * FROM Events", true},
+        {" \t\nselect\t*\r\nFROM   Events WHERE RecordID = 1", true},
+        {"Select * From Events ORDER BY RecordID", true},
+        {"SELECT RecordID, Description FROM Events", false},
+        {"SELECT *, 1 AS One FROM Events", false},
+        {"SELECT e.* FROM Events e", false},
+    };
+    for (const auto& c : cases) {
+        TQuery q(&Db);
+        q.SetSQL(c.Sql);
+        q.SetRequestLive(true);
+        q.Open();
+        EXPECT_EQ(q.CanModify(), c.Live) << c.Sql;
+        EXPECT_EQ(q.AsString("Description"), "one") << c.Sql;
+    }
+}
