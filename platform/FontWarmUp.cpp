@@ -1,6 +1,8 @@
 #include "FontWarmUp.h"
 
-#include "Background.h"
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 
 #if defined(__linux__)
 #include <dlfcn.h>
@@ -12,16 +14,22 @@ TFontWarmUp* Running = nullptr;
 
 }  // namespace
 
-TFontWarmUp::TFontWarmUp()
+TFontWarmUp::TFontWarmUp() : FReadDone(FRead.get_future().share())
 {
     Running = this;
 #if defined(__linux__)
     // Qt's font database brings the font configuration library with it; its
     // initialisation is thread-safe and done once for the whole process.
     using TInit = int (*)();
-    if (auto init = reinterpret_cast<TInit>(dlsym(RTLD_DEFAULT, "FcInit")))
-        FWorker = std::thread([init] { init(); });
+    if (auto init = reinterpret_cast<TInit>(dlsym(RTLD_DEFAULT, "FcInit"))) {
+        FWorker = std::thread([this, init] {
+            init();
+            FRead.set_value();
+        });
+        return;
+    }
 #endif
+    FRead.set_value();
 }
 
 TFontWarmUp::~TFontWarmUp()
@@ -31,14 +39,30 @@ TFontWarmUp::~TFontWarmUp()
         Running = nullptr;
 }
 
+void TFontWarmUp::WarmFamilies(const QStringList& Families)
+{
+    if (FFamilies.joinable())
+        return;
+    // At the usual priority: it holds the font database's lock at times.
+    FFamilies = std::thread([done = FReadDone, Families] {
+        done.wait();
+        // Qt's font database serves every thread under one lock.
+        QFontDatabase::families();
+        for (const QString& family : Families)
+            (void)QFontInfo(QFont(family)).family();
+    });
+}
+
 void TFontWarmUp::WaitForRunning()
 {
     if (Running)
-        Running->Wait();
+        Running->FReadDone.wait();
 }
 
 void TFontWarmUp::Wait()
 {
     if (FWorker.joinable())
         FWorker.join();
+    if (FFamilies.joinable())
+        FFamilies.join();
 }

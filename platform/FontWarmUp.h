@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QStringList>
+
+#include <future>
 #include <thread>
 
 // Reads the system's font configuration on a worker thread while a program
@@ -13,14 +16,23 @@ public:
     TFontWarmUp(const TFontWarmUp&) = delete;
     TFontWarmUp& operator=(const TFontWarmUp&) = delete;
 
-    // Returns once the configuration is read (at once without a worker).
+    // Once the application object exists: fills the font database and
+    // finds the families' fall-backs on a worker, as soon as the
+    // configuration is read. Both are kept for every thread, so the
+    // window's first texts only load their own fonts.
+    void WarmFamilies(const QStringList& Families);
+    // Returns once the warm-up is done (at once without a worker); before
+    // the application object goes.
     void Wait();
-    // The same for the warm-up of this process, if one runs: for code that
-    // measures text before the program's Wait(). Reading the configuration
-    // again on this thread meanwhile would cost the whole reading, waiting
-    // only what is left of it. Call it from the thread that made the warm-up.
+    // Returns once the configuration is read, for code that measures text
+    // before the program's Wait(): reading it again on this thread
+    // meanwhile would cost the whole reading, waiting only what is left of
+    // it. Call it from the thread that made the warm-up.
     static void WaitForRunning();
 
 private:
     std::thread FWorker;
+    std::thread FFamilies;
+    std::promise<void> FRead;
+    std::shared_future<void> FReadDone;
 };

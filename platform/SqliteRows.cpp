@@ -112,13 +112,23 @@ public:
 
     void Start(std::vector<TSqliteRead> Reads)
     {
+        for (TSqliteRead& read : Reads)
+            read.File = QFileInfo(read.File).canonicalFilePath();
+        std::erase_if(Reads, [](const TSqliteRead& R) { return R.File.isEmpty(); });
+        {
+            // The same reads under way, none taken yet: they go on.
+            std::lock_guard lock(FMutex);
+            if (!Reads.empty() && FEntries.size() == Reads.size() &&
+                std::equal(FEntries.begin(), FEntries.end(), Reads.begin(), [](const TEntry& E, const TSqliteRead& R) {
+                    return !E.Taken && E.Read.File == R.File && E.Read.Statement == R.Statement &&
+                           E.Read.Params == R.Params;
+                }))
+                return;
+        }
         Drop();
         std::lock_guard lock(FMutex);
-        for (TSqliteRead& read : Reads) {
-            read.File = QFileInfo(read.File).canonicalFilePath();
-            if (!read.File.isEmpty())
-                FEntries.push_back({std::move(read), false, false, std::nullopt});
-        }
+        for (TSqliteRead& read : Reads)
+            FEntries.push_back({std::move(read), false, false, std::nullopt});
         if (FEntries.empty())
             return;
         std::vector<TSqliteRead> reads;

@@ -37,7 +37,7 @@ struct TSqliteRead {
 // stepping through them again, when it runs the same statement with the
 // same values on a connection that has the file attached, has changed no
 // row yet, and gets the same columns. Reads not taken are dropped unused;
-// new reads replace them.
+// new reads replace them, unless they are the same reads, still under way.
 void StartSqliteReadAhead(std::vector<TSqliteRead> Reads);
 // Returns once a read started ahead has finished (it stays to be taken).
 void WaitSqliteReadAhead();

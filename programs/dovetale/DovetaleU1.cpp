@@ -47,6 +47,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
 #include <QSlider>
 #include <QSplitter>
@@ -59,6 +60,10 @@
 namespace {
 
 const QString AliasName = QStringLiteral("Dovetale");
+// Days of events the store keeps on either side of its date.
+constexpr int DayBuffer = 31;
+// The first resource of the last run, for reading its lists ahead.
+const char* const FirstResourceKey = "FirstResourceID";
 // The pictures' background, which is drawn as transparent.
 const QColor Olive(0x80, 0x80, 0x00);
 
@@ -298,7 +303,7 @@ void TMainForm::CreateComponents()
     KaBDEDataStore1->SetLoginPrompt(false);
     KaBDEDataStore1->SetAutoConnect(true);
     KaBDEDataStore1->SetAutoCreate(true);
-    KaBDEDataStore1->SetDayBuffer(31);
+    KaBDEDataStore1->SetDayBuffer(DayBuffer);
     KaBDEDataStore1->SetEnableEventTimer(true);
     KaBDEDataStore1->SetPlayEventSounds(true);
     static const TColor categoryColors[] = {clNavy, clRed,     clYellow, clLime, clPurple,
@@ -768,6 +773,11 @@ void TMainForm::showEvent(QShowEvent* Event)
         if (KaBDEDataStore1->Resources()->Count() == 0)
             return;
         TKaResource* first = KaBDEDataStore1->Resources()->Items(0);
+        // The next start reads its lists ahead; written only when it changed,
+        // as writing syncs the settings to disk.
+        QSettings settings;
+        if (settings.value(QLatin1String(FirstResourceKey), 0).toInt() != first->ResourceID())
+            settings.setValue(QLatin1String(FirstResourceKey), first->ResourceID());
         if (KaBDEDataStore1->Resource() == first) {
             // Connecting loaded it already: only the window needs to hear.
             DataStoreResourceChange(first);
@@ -1078,6 +1088,13 @@ void TMainForm::About() { frmAbout->Execute(); }
 
 // ---- Start-up
 
+void ReadAheadDovetale(const TClock* Clock)
+{
+    const int first = QSettings().value(QLatin1String(FirstResourceKey), 0).toInt();
+    if (first != 0)
+        TKaBDEDataStore::ReadAhead(AliasName, first, (Clock ? Clock : &SystemClock())->Now(), DayBuffer);
+}
+
 std::unique_ptr<TMainForm> OpenDovetale(const QStringList& Arguments, const TClock* Clock)
 {
     QString folder;
@@ -1115,8 +1132,8 @@ std::unique_ptr<TMainForm> OpenDovetale(const QStringList& Arguments, const TClo
         }
         auto form = std::make_unique<TMainForm>(Clock);
         form->Initialize();
-        // Showing makes the first resource current; its events are read
-        // meanwhile.
+        // Showing makes the first resource current; its lists are read
+        // meanwhile (still under way when main read them ahead already).
         TKaBDEDataStore* store = form->KaBDEDataStore1;
         if (store->Resources()->Count() > 0 && store->Resource() != store->Resources()->Items(0))
             store->ReadAheadResource(store->Resources()->Items(0)->ResourceID());

@@ -202,6 +202,12 @@ private:
     std::unique_ptr<QPrinter> FPrintTarget;
 };
 
+// Starts reading, on a worker, the lists of the resource that came first
+// in the last run, from the folder the alias leads to, while the program
+// builds its window. Needs the program's names, not the application
+// object.
+void ReadAheadDovetale(const TClock* Clock = nullptr);
+
 // Start-up: the alias "Dovetale" (pointed at --data DIR when given; made
 // in the user's data folder on first start), the window created, its store
 // connected and the two boxes made. On failure the error is shown, naming

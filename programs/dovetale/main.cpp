@@ -14,20 +14,27 @@ int main(int argc, char* argv[])
     // Start-up fills about this much heap.
     THeapWarmUp heap(8 << 20);
     TFontWarmUp fonts;
-    QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kamitra"));
     QApplication::setApplicationName(QStringLiteral("Dovetale"));
+    ReadAheadDovetale();
+    QApplication app(argc, argv);
+    // The families the window asks for.
+    fonts.WarmFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma")});
 
     TKaLibraryServices services;
     TScopedService<TKaServices> servicesScope{services};
 
     std::unique_ptr<TMainForm> form = OpenDovetale(QApplication::arguments());
-    if (!form)
+    if (!form) {
+        fonts.Wait();
         return 1;
+    }
     TQuitAfterFirstPaint quitAfterPaint;
     if (qEnvironmentVariableIsSet("DOVETALE_QUIT_AFTER_FIRST_PAINT"))
         form->installEventFilter(&quitAfterPaint);
     fonts.Wait();
     form->show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    fonts.Wait();
+    return status;
 }

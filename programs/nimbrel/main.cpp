@@ -19,17 +19,23 @@ int main(int argc, char* argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     ReadAheadNimbrel(arguments);
     QApplication app(argc, argv);
+    // The families the window asks for.
+    fonts.WarmFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma")});
 
     TKaLibraryServices services;
     TScopedService<TKaServices> servicesScope{services};
 
     std::unique_ptr<TFrmNimbrel> form = OpenNimbrel(QApplication::arguments());
-    if (!form)
+    if (!form) {
+        fonts.Wait();
         return 1;
+    }
     TQuitAfterFirstPaint quitAfterPaint;
     if (qEnvironmentVariableIsSet("NIMBREL_QUIT_AFTER_FIRST_PAINT"))
         form->installEventFilter(&quitAfterPaint);
     fonts.Wait();
     form->show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    fonts.Wait();
+    return status;
 }

@@ -511,3 +511,23 @@ TEST_F(FolderTest, LiveResultsComeFromSingleTableSelectsOnly)
         EXPECT_EQ(q.AsString("Description"), "one") << c.Sql;
     }
 }
+
+// Starting the same reads again while they are under way keeps them: the
+// rows are still those of the first start.
+TEST_F(FolderTest, TheSameReadsStartedAgainGoOn)
+{
+    OpenWithEvents();
+    Insert(1, 45000, "one");
+    TDatabase reader;
+    reader.SetEngine(std::make_unique<TFolderEngine>(Folder(), kTables));
+    reader.SetConnected(true);
+    TQuery q(&reader);
+    q.SetSQL("SELECT * FROM Events WHERE RecordID >= :From ORDER BY RecordID");
+    q.SetParamInteger("From", 1);
+    StartSqliteReadAhead({q.ReadAheadFrom(Folder() + "/Events.db")});
+    WaitSqliteReadAhead();
+    Insert(2, 45001, "two");
+    StartSqliteReadAhead({q.ReadAheadFrom(Folder() + "/Events.db")});
+    q.Open();
+    EXPECT_EQ(Ids(q), (QList<int>{1}));
+}
