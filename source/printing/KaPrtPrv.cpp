@@ -394,6 +394,12 @@ void TKaPrintPreview::Paint()
     const QSize client = ClientSize();
     const int cw = client.width(), ch = client.height();
     c.Brush().SetStyle(bsSolid);
+    // The square between two scroll bars is neither's: the paint is opaque,
+    // so it is painted here as well.
+    if (cw < width() && ch < height()) {
+        c.Brush().SetColor(clBtnFace);
+        c.FillRect(QRect(cw, ch, width() - cw, height() - ch));
+    }
     c.Brush().SetColor(FOffPageColor);
     c.FillRect(QRect(0, 0, cw, ch));
     if (FBorderStyle == bsSingle) {

@@ -437,6 +437,8 @@ TEST_F(PreviewFixture, ActualSizeScrollsToThePagesBottomRightCorner)
     EXPECT_EQ(shot.pixelColor(corner),
               preview.PageBitmap().pixelColor(preview.PageBitmap().width() - 1, preview.PageBitmap().height() - 1));
     EXPECT_EQ(shot.pixelColor(corner - QPoint(5, 5)), QColor(Qt::black));
+    // The square between the bars is painted too.
+    EXPECT_EQ(shot.pixelColor(preview.width() - 2, preview.height() - 2), ToQColor(clBtnFace));
     // Back to fit: no scroll bars.
     preview.SetZoomFactor(zfFitToControl);
     EXPECT_FALSE(preview.HorzScrollBar()->isVisible());
