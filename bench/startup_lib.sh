@@ -23,8 +23,8 @@ report() {
   shift
   local pp=() pe=() bp=() be=() t
   for _ in $(seq "$runs"); do
-    read -r -a t <<<"$(time_one "${planner[@]}")"; pp+=("${t[0]}"); pe+=("${t[1]}")
-    read -r -a t <<<"$(time_one "$@")"; bp+=("${t[0]}"); be+=("${t[1]}")
+    read -r -a t <<<"$(time_one "${planner[@]}")"; [ "${#t[@]}" -eq 2 ] || exit 1; pp+=("${t[0]}"); pe+=("${t[1]}")
+    read -r -a t <<<"$(time_one "$@")"; [ "${#t[@]}" -eq 2 ] || exit 1; bp+=("${t[0]}"); be+=("${t[1]}")
   done
   local a b c d
   a=$(median "${pp[@]}"); b=$(median "${bp[@]}"); c=$(median "${pe[@]}"); d=$(median "${be[@]}")

@@ -16,7 +16,6 @@ TFontWarmUp* Running = nullptr;
 
 TFontWarmUp::TFontWarmUp() : FReadDone(FRead.get_future().share())
 {
-    Running = this;
 #if defined(__linux__)
     // Qt's font database brings the font configuration library with it; its
     // initialisation is thread-safe and done once for the whole process.
@@ -26,10 +25,12 @@ TFontWarmUp::TFontWarmUp() : FReadDone(FRead.get_future().share())
             init();
             FRead.set_value();
         });
+        Running = this;
         return;
     }
 #endif
     FRead.set_value();
+    Running = this;
 }
 
 TFontWarmUp::~TFontWarmUp()

@@ -19,9 +19,13 @@ THeapWarmUp::THeapWarmUp(std::size_t Bytes)
     if (Bytes == 0)
         return;
     // Grow the heap by Bytes in one step, and keep frees from trimming it.
-    const int bytes = static_cast<int>(Bytes);
+    const int bytes = static_cast<int>(std::min<std::size_t>(Bytes, 256 << 20));
     mallopt(M_TRIM_THRESHOLD, 2 * bytes);
     mallopt(M_TOP_PAD, bytes);
+    // Setting those fixes the size from which blocks are mapped on their own
+    // at its first value; left to itself it would grow with the blocks the
+    // program frees. Image buffers and the like stay in the heap.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
     auto* const before = static_cast<char*>(sbrk(0));
     // Blocks below the size malloc maps on its own come from the heap; the
     // first that does not fit makes it grow.
@@ -44,11 +48,11 @@ THeapWarmUp::THeapWarmUp(std::size_t Bytes)
     // what it wrote. Kernels without it refuse, and nothing is done.
     // In small steps: the program's own mappings (libraries it loads) wait
     // for the address space while a step runs.
-    FWorker = std::thread([from, end] {
+    FWorker = std::thread([from, length = static_cast<std::size_t>(end - from)] {
         RunInBackground();
-        constexpr std::ptrdiff_t step = 256 * 1024;
-        for (char* at = from; at < end; at += step)
-            if (madvise(at, static_cast<std::size_t>(std::min(step, end - at)), MADV_POPULATE_WRITE) != 0)
+        constexpr std::size_t step = 256 * 1024;
+        for (std::size_t done = 0; done < length; done += step)
+            if (madvise(from + done, std::min(step, length - done), MADV_POPULATE_WRITE) != 0)
                 break;
     });
 #else

@@ -6,10 +6,11 @@
 // Touches, on a worker thread, the heap a program's start-up is about to
 // fill. The first touch of a page is a fault the kernel serves one page at
 // a time, which on a virtual machine costs several microseconds a page;
-// asking for the whole range in one call costs a tenth of that and runs on
+// asking for a range of pages at once costs a tenth of that and runs on
 // the other core while the program builds its window. Create one first
 // thing in main(); it reserves Bytes at the top of the heap and keeps it
-// from being handed back when start-up frees memory.
+// from being handed back when start-up frees memory (malloc's thresholds
+// stay fixed from then on).
 class THeapWarmUp {
 public:
     explicit THeapWarmUp(std::size_t Bytes);

@@ -1,12 +1,13 @@
 #include "SqliteRows.h"
 
-#include "Background.h"
 #include "DataSet.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -76,7 +77,8 @@ QVariant Column(sqlite3_stmt* Stmt, int Index)
 }
 
 // Steps through a prepared statement; SQLite's code for the first failure.
-int ReadRows(sqlite3_stmt* Stmt, TSqliteRows& Out)
+// A set Cancel ends it early.
+int ReadRows(sqlite3_stmt* Stmt, TSqliteRows& Out, const std::atomic<bool>* Cancel = nullptr)
 {
     const int columns = sqlite3_column_count(Stmt);
     Out.Columns.clear();
@@ -84,6 +86,8 @@ int ReadRows(sqlite3_stmt* Stmt, TSqliteRows& Out)
     for (int i = 0; i < columns; ++i)
         Out.Columns << QString::fromUtf8(sqlite3_column_name(Stmt, i));
     for (;;) {
+        if (Cancel && Cancel->load(std::memory_order_relaxed))
+            return SQLITE_INTERRUPT;
         const int rc = sqlite3_step(Stmt);
         if (rc == SQLITE_DONE)
             return SQLITE_OK;
@@ -105,7 +109,19 @@ int BindAll(sqlite3_stmt* Stmt, const std::vector<QVariant>& Params)
     return SQLITE_OK;
 }
 
+// A file SQLite keeps in write-ahead logging (its header says so): reading
+// it beside a writer takes no lock that the writer waits for.
+bool IsWalFile(const QString& File)
+{
+    QFile file(File);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2 && header[19] == 2;
+}
+
 // The reads ahead a process has at a time, read in order by one worker.
+// Used from one thread, the one that starts them.
 class TReadAhead {
 public:
     ~TReadAhead() { Drop(); }
@@ -114,7 +130,7 @@ public:
     {
         for (TSqliteRead& read : Reads)
             read.File = QFileInfo(read.File).canonicalFilePath();
-        std::erase_if(Reads, [](const TSqliteRead& R) { return R.File.isEmpty(); });
+        std::erase_if(Reads, [](const TSqliteRead& R) { return R.File.isEmpty() || !IsWalFile(R.File); });
         {
             // The same reads under way, none taken yet: they go on.
             std::lock_guard lock(FMutex);
@@ -126,24 +142,27 @@ public:
                 return;
         }
         Drop();
-        std::lock_guard lock(FMutex);
-        for (TSqliteRead& read : Reads)
-            FEntries.push_back({std::move(read), false, false, std::nullopt});
-        if (FEntries.empty())
+        if (Reads.empty())
             return;
-        std::vector<TSqliteRead> reads;
-        for (const TEntry& entry : FEntries)
-            reads.push_back(entry.Read);
-        FWorker = std::thread([this, reads = std::move(reads)] {
-            RunInBackground();
-            for (size_t i = 0; i < reads.size(); ++i) {
-                std::optional<TSqliteRows> rows = Read(reads[i]);
-                std::lock_guard lock(FMutex);
-                FEntries[i].Rows = std::move(rows);
-                FEntries[i].Done = true;
-                FDone.notify_all();
-            }
-        });
+        // The worker finds its entries in place: they are made under the lock
+        // it takes first.
+        std::lock_guard lock(FMutex);
+        for (const TSqliteRead& read : Reads)
+            FEntries.push_back({read, false, false, std::nullopt});
+        try {
+            // At the usual priority: the thread that starts them waits for them.
+            FWorker = std::thread([this, reads = std::move(Reads)] {
+                for (size_t i = 0; i < reads.size(); ++i) {
+                    std::optional<TSqliteRows> rows = Read(reads[i], FCancel);
+                    std::lock_guard lock(FMutex);
+                    FEntries[i].Rows = std::move(rows);
+                    FEntries[i].Done = true;
+                    FDone.notify_all();
+                }
+            });
+        } catch (...) {
+            FEntries.clear();
+        }
     }
 
     // The rows for Statement and Params on Db, when read ahead and still
@@ -172,9 +191,12 @@ public:
             FWorker.join();
     }
 
+    // Ends a read under way at its next row, and forgets them all.
     void Drop()
     {
+        FCancel = true;
         Wait();
+        FCancel = false;
         std::lock_guard lock(FMutex);
         FEntries.clear();
     }
@@ -187,7 +209,7 @@ private:
         std::optional<TSqliteRows> Rows;
     };
 
-    static std::optional<TSqliteRows> Read(const TSqliteRead& Ahead)
+    static std::optional<TSqliteRows> Read(const TSqliteRead& Ahead, const std::atomic<bool>& Cancel)
     {
         const QString& Statement = Ahead.Statement;
         sqlite3* db = nullptr;
@@ -198,7 +220,7 @@ private:
             TSqliteRows read;
             if (sqlite3_prepare16_v2(db, Statement.utf16(), static_cast<int>(Statement.size() * sizeof(char16_t)),
                                      &stmt.Handle, nullptr) == SQLITE_OK &&
-                BindAll(stmt.Handle, Ahead.Params) == SQLITE_OK && ReadRows(stmt.Handle, read) == SQLITE_OK)
+                BindAll(stmt.Handle, Ahead.Params) == SQLITE_OK && ReadRows(stmt.Handle, read, &Cancel) == SQLITE_OK)
                 rows = std::move(read);
         }
         sqlite3_close_v2(db);
@@ -218,6 +240,7 @@ private:
     }
 
     std::mutex FMutex;
+    std::atomic<bool> FCancel = false;
     std::condition_variable FDone;
     std::thread FWorker;
     std::vector<TEntry> FEntries;

@@ -36,10 +36,12 @@ struct TSqliteRead {
 // window. FetchSqliteRows then takes a read's rows, once, instead of
 // stepping through them again, when it runs the same statement with the
 // same values on a connection that has the file attached, has changed no
-// row yet, and gets the same columns. Reads not taken are dropped unused;
-// new reads replace them, unless they are the same reads, still under way.
+// row yet, and gets the same columns. The rows are as they were when the
+// read began. Only files in write-ahead logging are read ahead. New reads
+// replace those not taken, unless they are the same; a program drops them
+// once its window is up (DropSqliteReadAhead). From one thread only.
 void StartSqliteReadAhead(std::vector<TSqliteRead> Reads);
 // Returns once a read started ahead has finished (it stays to be taken).
 void WaitSqliteReadAhead();
-// Waits for a read ahead and drops it.
+// Ends a read under way and drops all reads not taken.
 void DropSqliteReadAhead();

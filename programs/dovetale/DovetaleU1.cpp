@@ -1088,8 +1088,13 @@ void TMainForm::About() { frmAbout->Execute(); }
 
 // ---- Start-up
 
-void ReadAheadDovetale(const TClock* Clock)
+void ReadAheadDovetale(const QStringList& Arguments, const TClock* Clock)
 {
+    // --data leads the alias elsewhere once the window opens.
+    if (std::any_of(Arguments.begin(), Arguments.end(), [](const QString& A) {
+            return A == QLatin1String("--data") || A.startsWith(QLatin1String("--data="));
+        }))
+        return;
     const int first = QSettings().value(QLatin1String(FirstResourceKey), 0).toInt();
     if (first != 0)
         TKaBDEDataStore::ReadAhead(AliasName, first, (Clock ? Clock : &SystemClock())->Now(), DayBuffer);

@@ -6,6 +6,7 @@
 #include "KaPrtFmt.h"
 #include "QuitAfterFirstPaint.h"
 #include "Services.h"
+#include "SqliteRows.h"
 
 #include <QApplication>
 
@@ -16,7 +17,10 @@ int main(int argc, char* argv[])
     TFontWarmUp fonts;
     QApplication::setOrganizationName(QStringLiteral("Kamitra"));
     QApplication::setApplicationName(QStringLiteral("Dovetale"));
-    ReadAheadDovetale();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    ReadAheadDovetale(arguments);
     QApplication app(argc, argv);
     // The families the window asks for.
     fonts.WarmFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma")});
@@ -34,6 +38,8 @@ int main(int argc, char* argv[])
         form->installEventFilter(&quitAfterPaint);
     fonts.Wait();
     form->show();
+    // Shown, the window has taken what it reads first: the rest goes.
+    DropSqliteReadAhead();
     const int status = QApplication::exec();
     fonts.Wait();
     return status;

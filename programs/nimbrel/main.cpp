@@ -4,6 +4,7 @@
 #include "KaPrtFmt.h"
 #include "NimbrelU1.h"
 #include "QuitAfterFirstPaint.h"
+#include "SqliteRows.h"
 
 #include <QApplication>
 
@@ -35,6 +36,8 @@ int main(int argc, char* argv[])
         form->installEventFilter(&quitAfterPaint);
     fonts.Wait();
     form->show();
+    // Shown, the window has taken what it reads first: the rest goes.
+    DropSqliteReadAhead();
     const int status = QApplication::exec();
     fonts.Wait();
     return status;
