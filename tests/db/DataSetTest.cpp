@@ -67,6 +67,20 @@ protected:
         table.CreateTable();
     }
 
+    // Another connection to the folder, and on it the read-ahead tests' query.
+    std::unique_ptr<TDatabase> Reader()
+    {
+        auto reader = std::make_unique<TDatabase>();
+        reader->SetEngine(std::make_unique<TFolderEngine>(Folder(), kTables));
+        reader->SetConnected(true);
+        return reader;
+    }
+    static void FromQuery(TQuery& Q, int From)
+    {
+        Q.SetSQL("SELECT * FROM Events WHERE RecordID >= :From ORDER BY RecordID");
+        Q.SetParamInteger("From", From);
+    }
+
     void Insert(int Id, TDateTime Start, const QString& Description)
     {
         TQuery q(&Db);
@@ -407,15 +421,11 @@ TEST_F(FolderTest, AReadAheadIsTakenOnceByTheSameQueryOnAnUnchangedConnection)
     Insert(2, 45001, "two");
     Insert(3, 45002, "three");
     const QString events = Folder() + "/Events.db";
-    const QString sql = "SELECT * FROM Events WHERE RecordID >= :From ORDER BY RecordID";
 
-    TDatabase reader;
-    reader.SetEngine(std::make_unique<TFolderEngine>(Folder(), kTables));
-    reader.SetConnected(true);
-    TQuery q(&reader);
-    q.SetSQL(sql);
+    const std::unique_ptr<TDatabase> reader = Reader();
+    TQuery q(reader.get());
+    FromQuery(q, 2);
     q.SetRequestLive(true);
-    q.SetParamInteger("From", 2);
     StartSqliteReadAhead({q.ReadAheadFrom(events)});
     WaitSqliteReadAhead();
     Insert(4, 45003, "four");
@@ -468,15 +478,12 @@ TEST_F(FolderTest, AReadAheadThatNoLongerFitsIsLeftUnused)
     int next = 3;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        TDatabase reader;
-        reader.SetEngine(std::make_unique<TFolderEngine>(Folder(), kTables));
-        reader.SetConnected(true);
-        TQuery q(&reader);
-        q.SetSQL("SELECT * FROM Events WHERE RecordID >= :From ORDER BY RecordID");
-        q.SetParamInteger("From", 1);
+        const std::unique_ptr<TDatabase> reader = Reader();
+        TQuery q(reader.get());
+        FromQuery(q, 1);
         StartSqliteReadAhead({q.ReadAheadFrom((c.File.isEmpty() ? Folder() : elsewhere) + "/Events.db")});
         WaitSqliteReadAhead();
-        c.Between(reader, q, elsewhere);
+        c.Between(*reader, q, elsewhere);
         Insert(next, 45000 + next, "later");
         q.Open();
         EXPECT_EQ(Ids(q).size(), next) << "read afresh";
@@ -518,12 +525,9 @@ TEST_F(FolderTest, TheSameReadsStartedAgainGoOn)
 {
     OpenWithEvents();
     Insert(1, 45000, "one");
-    TDatabase reader;
-    reader.SetEngine(std::make_unique<TFolderEngine>(Folder(), kTables));
-    reader.SetConnected(true);
-    TQuery q(&reader);
-    q.SetSQL("SELECT * FROM Events WHERE RecordID >= :From ORDER BY RecordID");
-    q.SetParamInteger("From", 1);
+    const std::unique_ptr<TDatabase> reader = Reader();
+    TQuery q(reader.get());
+    FromQuery(q, 1);
     StartSqliteReadAhead({q.ReadAheadFrom(Folder() + "/Events.db")});
     WaitSqliteReadAhead();
     Insert(2, 45001, "two");
