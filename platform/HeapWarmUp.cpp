@@ -44,6 +44,9 @@ THeapWarmUp::THeapWarmUp(std::size_t Bytes)
     auto* const from = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(before) + page - 1) & ~(page - 1));
     if (before == reinterpret_cast<char*>(-1) || end <= from)
         return;
+    // Where the kernel offers them, whole 2 MB pages: a fault each instead
+    // of one per 4 kB page. Elsewhere the advice is refused, harmlessly.
+    madvise(from, static_cast<std::size_t>(end - from), MADV_HUGEPAGE);
     // Populating writes nothing: pages the program touches meanwhile keep
     // what it wrote. Kernels without it refuse, and nothing is done.
     // In small steps: the program's own mappings (libraries it loads) wait

@@ -254,7 +254,20 @@ TReadAhead& ReadAhead()
 
 }  // namespace
 
-void StartSqliteReadAhead(std::vector<TSqliteRead> Reads) { ReadAhead().Start(std::move(Reads)); }
+void ConfigureSqlite()
+{
+    // Counting memory takes one lock for every allocation of every
+    // connection: a worker reading ahead and the thread opening the tables
+    // would take turns at it.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)configured;
+}
+
+void StartSqliteReadAhead(std::vector<TSqliteRead> Reads)
+{
+    ConfigureSqlite();
+    ReadAhead().Start(std::move(Reads));
+}
 
 void WaitSqliteReadAhead() { ReadAhead().Wait(); }
 

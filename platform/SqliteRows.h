@@ -30,6 +30,11 @@ struct TSqliteRead {
     std::vector<QVariant> Params;
 };
 
+// Sets SQLite up for connections used on several threads at once (each
+// thread its own). Only before SQLite's first connection in the process
+// does it change anything: programs call it first thing.
+void ConfigureSqlite();
+
 // Reads each statement's rows, in order, on a worker thread with a
 // connection of its own, ahead of the connection that will ask for them:
 // a program starts the reads of its first results before it builds its

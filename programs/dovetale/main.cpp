@@ -15,6 +15,7 @@ int main(int argc, char* argv[])
     // Start-up fills about this much heap.
     THeapWarmUp heap(8 << 20);
     TFontWarmUp fonts;
+    ConfigureSqlite();
     QApplication::setOrganizationName(QStringLiteral("Kamitra"));
     QApplication::setApplicationName(QStringLiteral("Dovetale"));
     QStringList arguments;
