@@ -48,6 +48,7 @@ QFont MakeQFont(const TFont& source, QPaintDevice* device)
     // Text widths are sums of character widths, as the views' own layout
     // assumes when it measures piece by piece.
     font.setKerning(false);
+    PreferUnshapedText(font);
     if (source.Pitch() == fpFixed) {
         font.setFixedPitch(true);
         font.setStyleHint(QFont::Monospace);
@@ -65,6 +66,11 @@ QFont MakeQFont(const TFont& source, QPaintDevice* device)
 }
 
 }  // namespace
+
+void PreferUnshapedText(QFont& Font)
+{
+    Font.setStyleStrategy(QFont::StyleStrategy(Font.styleStrategy() | QFont::PreferNoShaping));
+}
 
 const QFont& TCanvas::QtFont() const
 {

@@ -1,5 +1,6 @@
 // Dovetale: the planner with pages for the calendar, contacts, tasks and
 // resources over the database behind the alias "Dovetale".
+#include "Canvas.h"
 #include "DovetaleU1.h"
 #include "FontWarmUp.h"
 #include "HeapWarmUp.h"
@@ -7,6 +8,7 @@
 #include "QuitAfterFirstPaint.h"
 #include "Services.h"
 #include "SqliteRows.h"
+#include "Style.h"
 
 #include <QApplication>
 
@@ -23,6 +25,11 @@ int main(int argc, char* argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     ReadAheadDovetale(arguments);
     QApplication app(argc, argv);
+    QApplication::setStyle(new TAppStyle);
+    // The widgets' text set as the views' is.
+    QFont font = QApplication::font();
+    PreferUnshapedText(font);
+    QApplication::setFont(font);
     // The families the window asks for.
     fonts.WarmFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma")});
 

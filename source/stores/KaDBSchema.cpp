@@ -44,6 +44,16 @@ bool FlagOf(const QVariant& V)
     return !V.isNull() && V.toBool();
 }
 
+// Text comes as a string, or as nothing for NULL.
+QString TextOf(const QVariant& V)
+{
+    if (V.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(V.constData());
+    if (!V.isValid())
+        return {};
+    return V.toString();
+}
+
 template <typename R>
 TColumn<R> Column(const char* Name, TFieldShape Shared, TFieldShape Folder)
 {
@@ -63,7 +73,7 @@ TColumn<R> Text(const char* Name, TFieldShape Shared, TFieldShape Folder)
     TColumn<R> c = Column<R>(Name, Shared, Folder);
     c.Get = [](const R& r, const TSqlDialect&) { return QVariant(QString(std::invoke(Get, r))); };
     if constexpr (!std::is_same_v<decltype(Set), std::nullptr_t>)
-        c.Set = [](R& r, const QVariant& v, const TSqlDialect&) { std::invoke(Set, r, v.toString()); };
+        c.Set = [](R& r, const QVariant& v, const TSqlDialect&) { std::invoke(Set, r, TextOf(v)); };
     return c;
 }
 
@@ -122,7 +132,7 @@ TColumn<R> UserColumn()
     TColumn<R> c = Same<R>("", Str(100));
     c.Name = QStringLiteral("UserField%1").arg(N);
     c.Get = [](const R& r, const TSqlDialect&) { return QVariant(r.UserField(N)); };
-    c.Set = [](R& r, const QVariant& v, const TSqlDialect&) { r.SetUserField(N, v.toString()); };
+    c.Set = [](R& r, const QVariant& v, const TSqlDialect&) { r.SetUserField(N, TextOf(v)); };
     return c;
 }
 
@@ -144,7 +154,7 @@ TColumn<TKaContact> PhoneColumn()
     TColumn<TKaContact> c = Same<TKaContact>("", Str(25));
     c.Name = QStringLiteral("Phone%1").arg(N);
     c.Get = [](const TKaContact& r, const TSqlDialect&) { return QVariant(r.Phone(N)); };
-    c.Set = [](TKaContact& r, const QVariant& v, const TSqlDialect&) { r.SetPhone(N, v.toString()); };
+    c.Set = [](TKaContact& r, const QVariant& v, const TSqlDialect&) { r.SetPhone(N, TextOf(v)); };
     return c;
 }
 
