@@ -4,9 +4,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 TSession::TSession(QString SessionName, QString File) : FSessionName(std::move(SessionName)), FFile(std::move(File))
 {
@@ -18,8 +19,13 @@ TSession::TSession(QString SessionName, QString File) : FSessionName(std::move(S
 
 bool TSession::ValidName(const QString& Name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_.-]+$"));
-    return plain.match(Name).hasMatch();
+    // ASCII letters and digits, "_", "." and "-"; checked by hand, as a
+    // regular expression is compiled on its first use, at start-up here.
+    return !Name.isEmpty() && std::all_of(Name.begin(), Name.end(), [](QChar C) {
+        const char16_t c = C.unicode();
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+               c == u'.' || c == u'-';
+    });
 }
 
 void TSession::Reload()

@@ -1,31 +1,34 @@
 #include "Style.h"
 
-#include <QDirIterator>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPixmap>
 #include <QWidget>
 
+#include <array>
+
 TAppStyle::TAppStyle() : QProxyStyle(nullptr) {}
 
 QIcon TAppStyle::standardIcon(StandardPixmap Which, const QStyleOption* Option, const QWidget* Widget) const
 {
-    const char* stem = Which == SP_ToolBarHorizontalExtensionButton ? "toolbar-ext-h-"
-                       : Which == SP_ToolBarVerticalExtensionButton ? "toolbar-ext-v-"
-                                                                    : nullptr;
+    // Qt's own pictures of the extension arrows, one per size ("-rtl-" ones
+    // are for the other direction).
+    QString stem;
+    std::array<int, 3> sizes{};
+    if (Which == SP_ToolBarHorizontalExtensionButton) {
+        stem = QStringLiteral("toolbar-ext-h-");
+        sizes = {8, 16, 32};
+    } else if (Which == SP_ToolBarVerticalExtensionButton) {
+        stem = QStringLiteral("toolbar-ext-v-");
+        sizes = {5, 10, 20};
+    }
     const Qt::LayoutDirection direction = Widget ? Widget->layoutDirection() : QGuiApplication::layoutDirection();
-    if (!stem || direction == Qt::RightToLeft)
+    if (stem.isEmpty() || direction == Qt::RightToLeft)
         return QProxyStyle::standardIcon(Which, Option, Widget);
-    // Qt's own pictures, one per size; "-rtl-" ones are for the other
-    // direction.
     QIcon icon;
-    QDirIterator files(QStringLiteral(":/qt-project.org/styles/commonstyle/images"),
-                       {QLatin1String(stem) + QLatin1String("*.png")}, QDir::Files);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        if (file.contains(QLatin1String("-rtl-")))
-            continue;
-        QImageReader reader(file, "png");
+    for (const int size : sizes) {
+        QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1%2.png").arg(stem).arg(size),
+                            "png");
         reader.setAutoDetectImageFormat(false);
         const QImage image = reader.read();
         if (!image.isNull())

@@ -354,6 +354,20 @@ TEST(SessionTest, AddedStandardAliasPersistsInTheSettingsFile)
     EXPECT_FALSE(TSession("Other", file).IsAlias("Planner"));
 }
 
+// Alias names are ASCII letters, digits, "_", "." and "-", nothing else.
+TEST(SessionTest, AliasNamesArePlainAscii)
+{
+    QTemporaryDir dir;
+    TSession session("Default", dir.path() + "/session.ini");
+    for (const QString& name : {QStringLiteral("a"), QStringLiteral("Dove_tale.v2-1"), QStringLiteral("0")}) {
+        EXPECT_NO_THROW(session.AddStandardAlias(name, dir.path(), "PARADOX")) << name.toStdString();
+        EXPECT_TRUE(session.IsAlias(name)) << name.toStdString();
+    }
+    for (const QString& name : {QString(), QStringLiteral("a b"), QStringLiteral("caf\u00e9"), QStringLiteral("a/b"),
+                                QStringLiteral("x;y"), QStringLiteral("tab\t")})
+        EXPECT_THROW(session.AddStandardAlias(name, dir.path(), "PARADOX"), EDatabaseError) << name.toStdString();
+}
+
 }  // namespace
 
 // Results are read straight from SQLite's handle; they must match what Qt's
