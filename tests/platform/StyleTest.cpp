@@ -14,7 +14,10 @@
 
 namespace {
 
-QImage Picture(const QIcon& Icon, QSize Size) { return Icon.pixmap(Size).toImage().convertToFormat(QImage::Format_ARGB32); }
+QImage Picture(const QIcon& Icon, QSize Size)
+{
+    return Icon.pixmap(Size).toImage().convertToFormat(QImage::Format_ARGB32);
+}
 
 QList<QSize> Sizes(const QIcon& Icon)
 {
