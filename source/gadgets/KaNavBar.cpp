@@ -489,6 +489,10 @@ void TKaCustomNavBar::Changed()
     if (FDestroying)
         return;
     FLayoutValid = false;
+    // A bar loading with its form gets its folders one by one; Loaded()
+    // lays it out once they are all there.
+    if (IsLoading())
+        return;
     UpdateDisplayNames();
     PlaceArrows();
     PlaceContainers();
