@@ -498,10 +498,13 @@ namespace {
 // write-ahead log left behind) not counted.
 bool TableFileExists(const QString& Folder, const QString& Table)
 {
-    const QStringList files = QDir(Folder).entryList({Table + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
-    return std::any_of(files.begin(), files.end(), [](const QString& f) {
-        return !f.endsWith(QLatin1String("-wal")) && !f.endsWith(QLatin1String("-shm")) &&
-               !f.endsWith(QLatin1String("-journal"));
+    // Matched by hand: a name filter is a regular expression compiled for
+    // each call.
+    const QString stem = Table + QLatin1Char('.');
+    const QStringList files = QDir(Folder).entryList(QDir::Files | QDir::Hidden);
+    return std::any_of(files.begin(), files.end(), [&stem](const QString& f) {
+        return f.startsWith(stem, Qt::CaseInsensitive) && !f.endsWith(QLatin1String("-wal")) &&
+               !f.endsWith(QLatin1String("-shm")) && !f.endsWith(QLatin1String("-journal"));
     });
 }
 
