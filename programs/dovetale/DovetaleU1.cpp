@@ -52,6 +52,7 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -759,6 +760,8 @@ void TMainForm::FormCreate()
 
 void TMainForm::CreateDialogs()
 {
+    if (frmReportSetup)
+        return;
     frmReportSetup = std::make_unique<TfrmReportSetup>(this, FClock);
     frmAbout = std::make_unique<TfrmAbout>(this, FClock);
 }
@@ -786,6 +789,17 @@ void TMainForm::showEvent(QShowEvent* Event)
         // Through the identifier, so the window hears of the change.
         KaBDEDataStore1->SetResourceID(first->ResourceID());
     });
+}
+
+void TMainForm::paintEvent(QPaintEvent* Event)
+{
+    TForm::paintEvent(Event);
+    if (FPainted)
+        return;
+    FPainted = true;
+    // The report setup and about boxes are made once, right after the
+    // window first shows; a command before then makes them itself.
+    QTimer::singleShot(0, this, [this] { CreateDialogs(); });
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event)
@@ -1078,13 +1092,18 @@ void TMainForm::PrintSetup()
 
 void TMainForm::ReportSetup()
 {
+    CreateDialogs();
     frmReportSetup->SetReportDate(1, KaMonthView1->Date());
     frmReportSetup->SetReportDate(2, KaMonthView1->Date());
     frmReportSetup->SetReportControlLink(KaControlLink1);
     frmReportSetup->ExecuteReportSetup();
 }
 
-void TMainForm::About() { frmAbout->Execute(); }
+void TMainForm::About()
+{
+    CreateDialogs();
+    frmAbout->Execute();
+}
 
 // ---- Start-up
 
@@ -1142,7 +1161,6 @@ std::unique_ptr<TMainForm> OpenDovetale(const QStringList& Arguments, const TClo
         TKaBDEDataStore* store = form->KaBDEDataStore1;
         if (store->Resources()->Count() > 0 && store->Resource() != store->Resources()->Items(0))
             store->ReadAheadResource(store->Resources()->Items(0)->ResourceID());
-        form->CreateDialogs();
         return form;
     } catch (const Exception& e) {
         if (folder.isEmpty() && Session().IsAlias(AliasName)) {

@@ -175,6 +175,7 @@ protected:
     void CreateComponents() override;
     void FormCreate() override;
     void showEvent(QShowEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
 
 private:
@@ -198,6 +199,7 @@ private:
     const TClock* FClock;
     int FPage = -1;
     bool FShown = false;
+    bool FPainted = false;
     bool FFillingFields = false;
     std::unique_ptr<QPrinter> FPrintTarget;
 };
