@@ -216,6 +216,9 @@ private:
         const QByteArray path = Ahead.File.toUtf8();
         std::optional<TSqliteRows> rows;
         if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+            // Pages come through a mapping, not a read call each: on a
+            // virtual machine those calls are a good part of the read.
+            sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
             TStatement stmt;
             TSqliteRows read;
             if (sqlite3_prepare16_v2(db, Statement.utf16(), static_cast<int>(Statement.size() * sizeof(char16_t)),
