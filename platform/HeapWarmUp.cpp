@@ -45,12 +45,15 @@ THeapWarmUp::THeapWarmUp(std::size_t Bytes)
     if (before == reinterpret_cast<char*>(-1) || end <= from)
         return;
     // Where the kernel offers them, whole 2 MB pages: a fault each instead
-    // of one per 4 kB page. Elsewhere the advice is refused, harmlessly.
+    // of one per 4 kB page (on a machine whose memory is fragmented, the
+    // kernel may compact it first). Elsewhere the advice is refused,
+    // harmlessly.
     madvise(from, static_cast<std::size_t>(end - from), MADV_HUGEPAGE);
     // Populating writes nothing: pages the program touches meanwhile keep
     // what it wrote. Kernels without it refuse, and nothing is done.
     // In small steps: the program's own mappings (libraries it loads) wait
-    // for the address space while a step runs.
+    // for the address space while a step runs; a step that starts a 2 MB
+    // page fills all of it.
     FWorker = std::thread([from, length = static_cast<std::size_t>(end - from)] {
         RunInBackground();
         constexpr std::size_t step = 256 * 1024;

@@ -217,7 +217,9 @@ private:
         std::optional<TSqliteRows> rows;
         if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
             // Pages come through a mapping, not a read call each: on a
-            // virtual machine those calls are a good part of the read.
+            // virtual machine those calls are a good part of the read. SQLite
+            // maps no more than the file holds; only a file cut short behind
+            // its back would fault, as a file replaced under any reader would.
             sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
             TStatement stmt;
             TSqliteRows read;

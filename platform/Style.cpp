@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPixmap>
-#include <QWidget>
+#include <QStyleOption>
 
 #include <array>
 
@@ -22,8 +22,9 @@ QIcon TAppStyle::standardIcon(StandardPixmap Which, const QStyleOption* Option, 
         stem = QStringLiteral("toolbar-ext-v-");
         sizes = {5, 10, 20};
     }
-    const Qt::LayoutDirection direction = Widget ? Widget->layoutDirection() : QGuiApplication::layoutDirection();
-    if (stem.isEmpty() || direction == Qt::RightToLeft)
+    // Decided as Qt's style decides it.
+    const bool rightToLeft = Option ? Option->direction == Qt::RightToLeft : QGuiApplication::isRightToLeft();
+    if (stem.isEmpty() || rightToLeft)
         return QProxyStyle::standardIcon(Which, Option, Widget);
     QIcon icon;
     for (const int size : sizes) {

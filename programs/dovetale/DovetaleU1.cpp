@@ -1,5 +1,6 @@
 #include "DovetaleU1.h"
 
+#include "Canvas.h"
 #include "Dialogs.h"
 #include "DovetaleFormats.h"
 #include "ExKaAbout.h"
@@ -238,6 +239,11 @@ TMainForm::TMainForm(const TClock* Clock) : FClock(Clock)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("MainForm"));
     resize(920, 640);
+    // The widgets' text set as the views' is; all else of the font is the
+    // application's, and follows it.
+    QFont unshaped;
+    PreferUnshapedText(unshaped);
+    setFont(unshaped);
     ExecutePrintDialog = [](QPrinter& Printer, QWidget* Parent) {
         QPrintDialog dialog(&Printer, Parent);
         return dialog.exec() == QDialog::Accepted;
@@ -1090,13 +1096,19 @@ void TMainForm::PrintSetup()
         ExecutePrinterSetup(*PrintTarget(), this);
 }
 
-void TMainForm::ReportSetup()
+TfrmReportSetup& TMainForm::ReportSetupBox()
 {
     CreateDialogs();
-    frmReportSetup->SetReportDate(1, KaMonthView1->Date());
-    frmReportSetup->SetReportDate(2, KaMonthView1->Date());
-    frmReportSetup->SetReportControlLink(KaControlLink1);
-    frmReportSetup->ExecuteReportSetup();
+    return *frmReportSetup;
+}
+
+void TMainForm::ReportSetup()
+{
+    TfrmReportSetup& box = ReportSetupBox();
+    box.SetReportDate(1, KaMonthView1->Date());
+    box.SetReportDate(2, KaMonthView1->Date());
+    box.SetReportControlLink(KaControlLink1);
+    box.ExecuteReportSetup();
 }
 
 void TMainForm::About()

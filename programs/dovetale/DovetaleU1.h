@@ -166,10 +166,12 @@ public:
     TKaLEDLabel* LabelContactsLED = nullptr;
     TKaLEDLabel* LabelTasksLED = nullptr;
 
-    // The report setup and about boxes, made once after the window.
+    // The report setup and about boxes, made once, right after the window
+    // first paints (null until then); the accessor makes them if need be.
     std::unique_ptr<TfrmReportSetup> frmReportSetup;
     std::unique_ptr<TfrmAbout> frmAbout;
     void CreateDialogs();
+    TfrmReportSetup& ReportSetupBox();
 
 protected:
     void CreateComponents() override;

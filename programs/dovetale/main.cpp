@@ -1,6 +1,5 @@
 // Dovetale: the planner with pages for the calendar, contacts, tasks and
 // resources over the database behind the alias "Dovetale".
-#include "Canvas.h"
 #include "DovetaleU1.h"
 #include "FontWarmUp.h"
 #include "HeapWarmUp.h"
@@ -26,10 +25,6 @@ int main(int argc, char* argv[])
     ReadAheadDovetale(arguments);
     QApplication app(argc, argv);
     QApplication::setStyle(new TAppStyle);
-    // The widgets' text set as the views' is.
-    QFont font = QApplication::font();
-    PreferUnshapedText(font);
-    QApplication::setFont(font);
     // The families the window asks for.
     fonts.WarmFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma")});
 

@@ -1,5 +1,4 @@
 // Nimbrel: the planner window over a folder of tables.
-#include "Canvas.h"
 #include "FontWarmUp.h"
 #include "HeapWarmUp.h"
 #include "KaPrtFmt.h"
@@ -22,10 +21,6 @@ int main(int argc, char* argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     ReadAheadNimbrel(arguments);
     QApplication app(argc, argv);
-    // The widgets' text set as the views' is.
-    QFont font = QApplication::font();
-    PreferUnshapedText(font);
-    QApplication::setFont(font);
     // The families the window asks for.
     fonts.WarmFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma")});
 

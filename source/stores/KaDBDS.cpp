@@ -501,7 +501,7 @@ bool TableFileExists(const QString& Folder, const QString& Table)
     // Matched by hand: a name filter is a regular expression compiled for
     // each call.
     const QString stem = Table + QLatin1Char('.');
-    const QStringList files = QDir(Folder).entryList(QDir::Files | QDir::Hidden);
+    const QStringList files = QDir(Folder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
     return std::any_of(files.begin(), files.end(), [&stem](const QString& f) {
         return f.startsWith(stem, Qt::CaseInsensitive) && !f.endsWith(QLatin1String("-wal")) &&
                !f.endsWith(QLatin1String("-shm")) && !f.endsWith(QLatin1String("-journal"));

@@ -364,7 +364,7 @@ TEST(SessionTest, AliasNamesArePlainAscii)
         EXPECT_TRUE(session.IsAlias(name)) << name.toStdString();
     }
     for (const QString& name : {QString(), QStringLiteral("a b"), QStringLiteral("caf\u00e9"), QStringLiteral("a/b"),
-                                QStringLiteral("x;y"), QStringLiteral("tab\t")})
+                                QStringLiteral("x;y"), QStringLiteral("tab\t"), QStringLiteral("a\n")})
         EXPECT_THROW(session.AddStandardAlias(name, dir.path(), "PARADOX"), EDatabaseError) << name.toStdString();
 }
 

@@ -29,7 +29,7 @@ protected:
     // The report setup confirmed for a week with a format chosen by name.
     void SetUpReport(TMainForm& Window, TDateTime First, TDateTime Last, const QString& Format)
     {
-        Window.frmReportSetup->OnFormShow = [=](QWidget* Form) {
+        Window.ReportSetupBox().OnFormShow = [=](QWidget* Form) {
             kamitra::test::WhenShown([=] {
                 Form->findChild<TKaDateEdit*>(QStringLiteral("KaDateEdit1"))->SetDate(First);
                 Form->findChild<TKaDateEdit*>(QStringLiteral("KaDateEdit2"))->SetDate(Last);

@@ -78,6 +78,34 @@ TEST_F(MainFormTest, ShowingTakesTheFirstResourcesEventsReadAhead)
     EXPECT_EQ(count(*after), shown + 1);
 }
 
+// The report setup and about boxes are made once the window has painted,
+// or by the first command that needs them before then; once each.
+TEST_F(MainFormTest, TheReportSetupAndAboutBoxesAreMadeOnceAfterTheFirstPaint)
+{
+    std::unique_ptr<TMainForm> unshown =
+        OpenDovetale({QStringLiteral("dovetale"), QStringLiteral("--data"), Folder}, &Clock);
+    ASSERT_NE(unshown, nullptr);
+    EXPECT_EQ(unshown->frmReportSetup, nullptr);
+    TfrmReportSetup* asked = &unshown->ReportSetupBox();
+    EXPECT_EQ(asked, unshown->frmReportSetup.get());
+    EXPECT_NE(unshown->frmAbout, nullptr);
+    EXPECT_EQ(&unshown->ReportSetupBox(), asked);
+    unshown.reset();
+
+    std::unique_ptr<TMainForm> window = Start();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->repaint();
+    for (int i = 0; i < 200 && !window->frmReportSetup; ++i)
+        QTest::qWait(10);
+    ASSERT_NE(window->frmReportSetup, nullptr);
+    TfrmReportSetup* made = window->frmReportSetup.get();
+    window->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->frmReportSetup.get(), made);
+    EXPECT_EQ(&window->ReportSetupBox(), made);
+}
+
 TEST_F(MainFormTest, StartsOnTheCalendarPageWithItsParts)
 {
     std::unique_ptr<TMainForm> window = Start();

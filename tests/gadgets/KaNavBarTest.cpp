@@ -382,6 +382,33 @@ QStringList DisplayNames(const TKaNavBar& Bar)
     return names;
 }
 
+// A bar made while its form loads gets its folders one by one and lays
+// itself out once, when loading ends: as a bar built outside loading does.
+TEST(NavBarMeasureTest, ABarMadeWhileItsFormLoadsLaysOutWhenLoaded)
+{
+    const QString folderCaption = QStringLiteral("Appointments");
+    const QString itemCaption = QStringLiteral("Calendar of the week");
+    TKaNavBar plain(nullptr, nullptr);
+    BuildMeasuredBar(plain, folderCaption, itemCaption);
+
+    TComponent form;
+    form.BeginLoading();
+    auto* loading = new TKaNavBar(&form, nullptr);
+    ASSERT_TRUE(loading->IsLoading());
+    BuildMeasuredBar(*loading, folderCaption, itemCaption);
+    loading->Loaded();
+    EXPECT_FALSE(loading->IsLoading());
+    EXPECT_TRUE(loading->Layout() == plain.Layout());
+    EXPECT_EQ(DisplayNames(*loading), DisplayNames(plain));
+    for (int f = 0; f < plain.FolderCollection()->Count(); ++f)
+        EXPECT_EQ(loading->FolderCollection()->Items(f)->FolderRect(),
+                  plain.FolderCollection()->Items(f)->FolderRect());
+    const TKaNavBtnItems& items = *loading->FolderCollection()->Items(0)->ItemCollection();
+    const TKaNavBtnItems& plainItems = *plain.FolderCollection()->Items(0)->ItemCollection();
+    for (int i = 0; i < items.Count(); ++i)
+        EXPECT_EQ(items.Items(i)->LabelRect(), plainItems.Items(i)->LabelRect());
+}
+
 // The bar keeps the widths it measured in each font. After a font or a
 // caption changes it must lay out and name things exactly as a bar that
 // had the new font or caption from the start, and differently than before.

@@ -4,8 +4,10 @@
 #include "Style.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +42,17 @@ TEST(StyleTest, ExtensionIconsAreQtsOwnPictures)
         for (const QSize size : theirs.availableSizes())
             EXPECT_EQ(Picture(ours, size), Picture(theirs, size)) << which << " at " << size.width();
     }
-    // Anything else is asked of Qt's style.
+    // The pictures are where the style reads them, so its own path ran.
+    for (const char* file : {"toolbar-ext-h-8", "toolbar-ext-h-16", "toolbar-ext-h-32", "toolbar-ext-v-5",
+                             "toolbar-ext-v-10", "toolbar-ext-v-20"})
+        EXPECT_TRUE(
+            QFile::exists(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1.png").arg(QLatin1String(file))))
+            << file;
+    // Right to left, and anything else, is asked of Qt's style.
+    QStyleOption rtl;
+    rtl.direction = Qt::RightToLeft;
+    EXPECT_EQ(Picture(style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &rtl), QSize(16, 10)),
+              Picture(qt->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &rtl), QSize(16, 10)));
     EXPECT_EQ(Picture(style.standardIcon(QStyle::SP_ArrowUp), QSize(16, 16)),
               Picture(qt->standardIcon(QStyle::SP_ArrowUp), QSize(16, 16)));
 }

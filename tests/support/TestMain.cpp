@@ -1,7 +1,6 @@
 // One main for every test executable: a single QApplication that needs no
 // display, a private runtime folder, and one known font so that text metrics
 // are the same on every machine.
-#include "Canvas.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -62,8 +61,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("kamitra-tests");
     QFont font("DejaVu Sans");
     font.setPixelSize(11);
-    // As the programs set it.
-    PreferUnshapedText(font);
     QApplication::setFont(font);
     QLocale::setDefault(QLocale::c());
 
