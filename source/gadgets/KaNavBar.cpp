@@ -315,7 +315,6 @@ TKaCustomNavBar::TKaCustomNavBar(TComponent* AOwner, QWidget* Parent)
     };
     FUpButton = arrow("UpArrow", "KAUPARROW.xpm", -1);
     FDownButton = arrow("DownArrow", "KADOWNARROW.xpm", 1);
-    FRenameEdit = new TKaRenameEdit(this);
     UpdateBorder();
     resize(InitialSize);
 }
@@ -1043,6 +1042,9 @@ void TKaCustomNavBar::BeginRename(int FolderIndex, int Item)
         place = QRect(4, label.y(), L.Client.width() - 8, std::max(label.height(), FButtonHeight));
         text = item->Caption();
     }
+    // Made on first use: a line edit loads its fonts as it is made.
+    if (!FRenameEdit)
+        FRenameEdit = new TKaRenameEdit(this);
     FRenameEdit->TargetFolder = FolderIndex;
     FRenameEdit->TargetItem = Item;
     FRenameEdit->setText(text);

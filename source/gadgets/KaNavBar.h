@@ -258,6 +258,7 @@ public:
     // item's caption.
     void BeginRename(int Folder, int Item);
     void EndRename();
+    // Null until the first rename.
     TKaRenameEdit* RenameEdit() const { return FRenameEdit; }
 
     // Container panels, by a folder's ContainerIndex.

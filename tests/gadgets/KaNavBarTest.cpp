@@ -249,7 +249,9 @@ TEST_F(NavBarTest, DeletingTheActiveFolderOpensThePreviousOne)
 
 TEST_F(NavBarTest, RenameCommitsOnEnterAndNotOnEscape)
 {
+    EXPECT_EQ(Bar->RenameEdit(), nullptr);  // made on first use
     Bar->BeginRename(1, -1);
+    ASSERT_NE(Bar->RenameEdit(), nullptr);
     ASSERT_TRUE(Bar->RenameEdit()->isVisible());
     Bar->RenameEdit()->setText(QStringLiteral("People"));
     QTest::keyClick(Bar->RenameEdit(), Qt::Key_Return);
