@@ -18,6 +18,11 @@ THeapWarmUp::THeapWarmUp(std::size_t Bytes)
 #if defined(__linux__) && defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
     if (Bytes == 0)
         return;
+    // Every thread allocates from this one heap. A thread of its own would
+    // get an arena that grows a page at a time, each step changing the
+    // address space under the lock every page fault waits for, and each
+    // new page faulting on its own.
+    mallopt(M_ARENA_MAX, 1);
     // Grow the heap by Bytes in one step, and keep frees from trimming it.
     const int bytes = static_cast<int>(std::min<std::size_t>(Bytes, 256 << 20));
     mallopt(M_TRIM_THRESHOLD, 2 * bytes);
