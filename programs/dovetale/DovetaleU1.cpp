@@ -364,20 +364,31 @@ void TMainForm::CreateComponents()
     TFontWarmUp::WaitForRunning();
     CreateNavBar();
     body->addWidget(KaNavBar1);
-    auto* area = new QWidget(this);
-    area->setObjectName(QStringLiteral("PageArea"));
-    body->addWidget(area, 1);
-    auto* stack = new QGridLayout(area);
-    stack->setContentsMargins(0, 0, 0, 0);
-    CreateCalendarPage(area);
-    CreateContactsPage(area);
-    CreateTasksPage(area);
-    CreateMaintenancePage(area);
+    FPageArea = new QWidget(this);
+    FPageArea->setObjectName(QStringLiteral("PageArea"));
+    body->addWidget(FPageArea, 1);
+    FPageStack = new QGridLayout(FPageArea);
+    FPageStack->setContentsMargins(0, 0, 0, 0);
+    // The window opens on the calendar; the other pages wait until it shows.
+    CreateCalendarPage(FPageArea);
     // Each page fills the area; ShowPage shows one at a time.
-    for (QWidget* page : {PanelCalendar, PanelContacts, PanelTasks, PanelMaintResources}) {
-        stack->addWidget(page, 0, 0);
+    FPageStack->addWidget(PanelCalendar, 0, 0);
+    PanelCalendar->hide();
+}
+
+void TMainForm::CreatePages()
+{
+    if (PanelContacts)
+        return;
+    CreateContactsPage(FPageArea);
+    CreateTasksPage(FPageArea);
+    CreateMaintenancePage(FPageArea);
+    for (QWidget* page : {PanelContacts, PanelTasks, PanelMaintResources}) {
+        FPageStack->addWidget(page, 0, 0);
         page->hide();
     }
+    KaResourceCombo2->UpdateItems();
+    ShowResourceFields();
 }
 
 void TMainForm::CreateMenus()
@@ -803,9 +814,13 @@ void TMainForm::paintEvent(QPaintEvent* Event)
     if (FPainted)
         return;
     FPainted = true;
-    // The report setup and about boxes are made once, right after the
-    // window first shows; a command before then makes them itself.
-    QTimer::singleShot(0, this, [this] { CreateDialogs(); });
+    // The report setup and about boxes and the pages not shown are made
+    // once, right after the window first shows; a command before then
+    // makes them itself.
+    QTimer::singleShot(0, this, [this] {
+        CreateDialogs();
+        CreatePages();
+    });
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event)
@@ -838,8 +853,11 @@ void TMainForm::ShowPage(int Page)
         {pgTasks, "TODOLIST", "Task List"},
         {pgResources, "PEOPLE", "Resource Maintenance"},
     };
+    if (Page != pgCalendar)
+        CreatePages();
     for (QWidget* panel : {PanelCalendar, PanelContacts, PanelTasks, PanelMaintResources})
-        Show(panel, false);
+        if (panel)
+            Show(panel, false);
     FPage = Page;
     const auto* page =
         std::find_if(std::begin(pages), std::end(pages), [Page](const auto& p) { return p.Page == Page; });
@@ -929,6 +947,8 @@ void TMainForm::SetResourceFieldsEnabled(bool Enabled)
 
 void TMainForm::SetUndoApplyEnabled(bool Enabled)
 {
+    if (!BtnUndoRes)
+        return;
     BtnUndoRes->setEnabled(Enabled);
     BtnApplyRes->setEnabled(Enabled);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QAction;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -144,6 +145,9 @@ public:
     QSplitter* Splitter1 = nullptr;
     QSplitter* Splitter2 = nullptr;
 
+    // The contacts, tasks and maintenance pages are made right after the
+    // window first paints, or when one is shown before then (null until
+    // made): CreatePages.
     QWidget* PanelContacts = nullptr;
     TKaContactGrid* KaContactGrid1 = nullptr;
     TKaContactButtonBar* KaContactButtonBar1 = nullptr;
@@ -172,6 +176,7 @@ public:
     std::unique_ptr<TfrmAbout> frmAbout;
     void CreateDialogs();
     TfrmReportSetup& ReportSetupBox();
+    void CreatePages();
 
 protected:
     void CreateComponents() override;
@@ -202,6 +207,9 @@ private:
     int FPage = -1;
     bool FShown = false;
     bool FPainted = false;
+    // Where the pages made later go.
+    QWidget* FPageArea = nullptr;
+    QGridLayout* FPageStack = nullptr;
     bool FFillingFields = false;
     std::unique_ptr<QPrinter> FPrintTarget;
 };

@@ -52,6 +52,8 @@ protected:
         if (form) {
             form->show();
             QApplication::setActiveWindow(form.get());
+            // Started: painted once, and the pages not shown made after that.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return form->PanelContacts != nullptr; }));
         } else {
             for (const TMessageRequest& box : Dialogs.Asked())
                 ADD_FAILURE() << box.Text.toStdString();

@@ -106,6 +106,37 @@ TEST_F(MainFormTest, TheReportSetupAndAboutBoxesAreMadeOnceAfterTheFirstPaint)
     EXPECT_EQ(&window->ReportSetupBox(), made);
 }
 
+// The window opens on the calendar: the other pages are made once it has
+// painted, or when one is asked for before then, filled as any page is.
+TEST_F(MainFormTest, ThePagesNotShownAreMadeAfterTheFirstPaintOrWhenShown)
+{
+    std::unique_ptr<TMainForm> unshown =
+        OpenDovetale({QStringLiteral("dovetale"), QStringLiteral("--data"), Folder}, &Clock);
+    ASSERT_NE(unshown, nullptr);
+    EXPECT_EQ(unshown->PanelContacts, nullptr);
+    EXPECT_EQ(unshown->PanelMaintResources, nullptr);
+    unshown->ShowPage(pgResources);
+    ASSERT_NE(unshown->PanelMaintResources, nullptr);
+    EXPECT_EQ(unshown->PanelMaintResources->parentWidget(), unshown->PanelCalendar->parentWidget());
+    EXPECT_FALSE(unshown->EditResDescr->isEnabled());  // no resource yet
+    EXPECT_FALSE(unshown->BtnApplyRes->isEnabled());
+    unshown.reset();
+
+    std::unique_ptr<TMainForm> window = Start();
+    ASSERT_NE(window, nullptr);
+    AddResource(*window, QStringLiteral("Dr. Jones"));
+    window.reset();
+    // Started again over a resource: the maintenance page made after the
+    // paint shows it.
+    window = Start();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->EditResDescr, nullptr);
+    EXPECT_TRUE(window->EditResDescr->isEnabled());
+    EXPECT_EQ(window->EditResDescr->text(), "Dr. Jones");
+    EXPECT_FALSE(window->BtnApplyRes->isEnabled());
+    EXPECT_FALSE(window->PanelMaintResources->isVisible());
+}
+
 TEST_F(MainFormTest, StartsOnTheCalendarPageWithItsParts)
 {
     std::unique_ptr<TMainForm> window = Start();
