@@ -590,7 +590,22 @@ TDateTime FromQTime(const QTime& Time)
 
 TClock::~TClock() = default;
 
-TDateTime TSystemClock::Now() const { return FromQDateTime(QDateTime::currentDateTime()); }
+TDateTime TSystemClock::Now() const
+{
+    // The offset from UTC changes only from one second to the next: it is
+    // worked out once a second. Working it out reads the system's time-zone
+    // file again, and a store loading its tasks asks the time for each.
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    thread_local qint64 offsetSecond = LLONG_MIN;
+    thread_local qint64 offsetMs = 0;
+    if (second != offsetSecond) {
+        offsetMs = qint64(QDateTime::fromSecsSinceEpoch(second, Qt::LocalTime).offsetFromUtc()) * 1000;
+        offsetSecond = second;
+    }
+    // The local wall time, read off a UTC value shifted by the offset.
+    return FromQDateTime(QDateTime::fromMSecsSinceEpoch(ms + offsetMs, Qt::UTC));
+}
 
 TClock& SystemClock()
 {

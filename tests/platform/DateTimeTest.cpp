@@ -251,6 +251,22 @@ TEST(DateTimeClock, FixedClockIsSetAndAdvancedByHand)
     EXPECT_DOUBLE_EQ(TFixedClock().Now(), 0);
 }
 
+// The system clock reads the local wall time, as Qt shows it.
+TEST(DateTimeClock, SystemClockReadsTheLocalWallTime)
+{
+    for (int i = 0; i < 3; ++i) {
+        const TDateTime before = FromQDateTime(QDateTime::currentDateTime());
+        const TDateTime now = SystemClock().Now();
+        const TDateTime after = FromQDateTime(QDateTime::currentDateTime());
+        if (DateOf(before) != DateOf(after) || after < before)
+            continue;  // midnight or a clock change in between: try again
+        EXPECT_GE(now, before);
+        EXPECT_LE(now, after);
+        return;
+    }
+    ADD_FAILURE() << "the local time jumped three times";
+}
+
 TEST(DateTimeClock, SystemClockIsOneSharedObject)
 {
     EXPECT_EQ(&SystemClock(), &SystemClock());
