@@ -48,12 +48,9 @@ void TFolderEngine::Attach(const QString& ConnectionName, const QString& TableNa
     if (!q.exec())
         DatabaseError(file, q.lastError());
     q.finish();
-    // Attaching is lazy: read the schema now so a file that is no database
-    // (or cannot be read) is reported here, by name.
-    QSqlQuery check(QSqlDatabase::database(ConnectionName, false));
-    if (!check.exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema)) || !check.next())
-        DatabaseError(file, check.lastError());
-    check.finish();
+    // Attaching reads the file's schema, and setting its journal mode reads
+    // its header: a file that is no database (or cannot be read) is
+    // reported here, by name.
     // Write-ahead logging: readers never wait for a writer, and a writer
     // holds its lock only briefly, so two programs drawing identifiers
     // from one folder do not starve each other. NORMAL syncs at

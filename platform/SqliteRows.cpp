@@ -239,7 +239,12 @@ private:
             if (!name)
                 return false;
             const char* file = sqlite3_db_filename(Db, name);
-            if (file && *file && QFileInfo(QString::fromUtf8(file)).canonicalFilePath() == File)
+            if (!file || !*file)
+                continue;
+            // Most often the very name read ahead; else the same file by
+            // another path (each step of which a canonical path looks up).
+            const QString opened = QString::fromUtf8(file);
+            if (opened == File || QFileInfo(opened).canonicalFilePath() == File)
                 return true;
         }
     }
