@@ -1,9 +1,5 @@
 #include "FontWarmUp.h"
 
-#include <QFont>
-#include <QFontDatabase>
-#include <QFontInfo>
-
 #if defined(__linux__)
 #include <dlfcn.h>
 #endif
@@ -40,20 +36,6 @@ TFontWarmUp::~TFontWarmUp()
         Running = nullptr;
 }
 
-void TFontWarmUp::WarmFamilies(const QStringList& Families)
-{
-    if (FFamilies.joinable())
-        return;
-    // At the usual priority: it holds the font database's lock at times.
-    FFamilies = std::thread([done = FReadDone, Families] {
-        done.wait();
-        // Qt's font database serves every thread under one lock.
-        QFontDatabase::families();
-        for (const QString& family : Families)
-            (void)QFontInfo(QFont(family)).family();
-    });
-}
-
 void TFontWarmUp::WaitForRunning()
 {
     if (Running)
@@ -64,6 +46,4 @@ void TFontWarmUp::Wait()
 {
     if (FWorker.joinable())
         FWorker.join();
-    if (FFamilies.joinable())
-        FFamilies.join();
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QStringList>
-
 #include <future>
 #include <thread>
 
@@ -16,11 +14,6 @@ public:
     TFontWarmUp(const TFontWarmUp&) = delete;
     TFontWarmUp& operator=(const TFontWarmUp&) = delete;
 
-    // Once the application object exists: fills the font database and
-    // finds the families' fall-backs on a worker, as soon as the
-    // configuration is read. Both are kept for every thread, so the
-    // window's first texts only load their own fonts.
-    void WarmFamilies(const QStringList& Families);
     // Returns once the warm-up is done (at once without a worker); before
     // the application object goes.
     void Wait();
@@ -32,7 +25,6 @@ public:
 
 private:
     std::thread FWorker;
-    std::thread FFamilies;
     std::promise<void> FRead;
     std::shared_future<void> FReadDone;
 };

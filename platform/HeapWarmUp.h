@@ -11,7 +11,7 @@
 // offers 2 MB pages, the range asks for those. Create one first
 // thing in main(); it reserves Bytes at the top of the heap and keeps it
 // from being handed back when start-up frees memory (malloc's thresholds
-// stay fixed from then on).
+// stay fixed from then on), and every thread allocates from that heap.
 class THeapWarmUp {
 public:
     explicit THeapWarmUp(std::size_t Bytes);

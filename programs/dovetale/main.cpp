@@ -25,8 +25,6 @@ int main(int argc, char* argv[])
     ReadAheadDovetale(arguments);
     QApplication app(argc, argv);
     QApplication::setStyle(new TAppStyle);
-    // The families the window asks for.
-    fonts.WarmFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma")});
 
     TKaLibraryServices services;
     TScopedService<TKaServices> servicesScope{services};

@@ -21,8 +21,6 @@ int main(int argc, char* argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     ReadAheadNimbrel(arguments);
     QApplication app(argc, argv);
-    // The families the window asks for.
-    fonts.WarmFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma")});
 
     TKaLibraryServices services;
     TScopedService<TKaServices> servicesScope{services};
