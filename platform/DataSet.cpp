@@ -253,8 +253,9 @@ QStringList TDatabase::TableColumns(const QString& TableName) const
     if (!q.exec(statement))
         DatabaseError(Context(statement), q.lastError());
     QStringList columns;
+    const int name = q.record().indexOf(QStringLiteral("name"));
     while (q.next())
-        columns << q.value(QStringLiteral("name")).toString();
+        columns << q.value(name).toString();
     q.finish();
     return columns;
 }

@@ -32,6 +32,7 @@ void TFolderEngine::Open(const QString& ConnectionName)
         if (!db.open())
             DatabaseError(FFolder, db.lastError());
     }
+    FAttached[ConnectionName].clear();
     for (const QString& table : FTables)
         if (QFileInfo::exists(TableFile(table)))
             Attach(ConnectionName, table);
@@ -62,20 +63,23 @@ void TFolderEngine::Attach(const QString& ConnectionName, const QString& TableNa
             DatabaseError(file, p.lastError());
         p.finish();
     }
+    FAttached[ConnectionName].insert(TableName);
 }
 
 QString TFolderEngine::PrepareTable(const QString& ConnectionName, const QString& TableName)
 {
     if (!FTables.contains(TableName))
         DatabaseError(FFolder, QStringLiteral("unknown table %1").arg(TableName));
-    QSqlQuery q(QSqlDatabase::database(ConnectionName, false));
     const QString schema = Dialect().QuoteIdentifier(TableName);
-    bool attached = false;
-    if (q.exec(QStringLiteral("PRAGMA database_list"))) {
-        while (q.next())
-            attached = attached || q.value(1).toString() == TableName;
+    // Attached by this engine: nothing detaches it again.
+    bool attached = FAttached.value(ConnectionName).contains(TableName);
+    if (!attached) {
+        QSqlQuery q(QSqlDatabase::database(ConnectionName, false));
+        if (q.exec(QStringLiteral("PRAGMA database_list"))) {
+            while (q.next())
+                attached = attached || q.value(1).toString() == TableName;
+        }
     }
-    q.finish();
     if (!attached) {
         // A new file in a read-only folder fails on first write, not on
         // attach; reject it up front with the file's name.

@@ -6,6 +6,8 @@
 
 #include "DataSet.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -31,5 +33,7 @@ private:
 
     QString FFolder;
     QStringList FTables;
+    // The tables attached on each connection this engine opened.
+    mutable QHash<QString, QSet<QString>> FAttached;
     int FBusyTimeoutMs;
 };

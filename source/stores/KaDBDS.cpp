@@ -494,15 +494,20 @@ int TKaCustomDBDataStore::GetNextID(const QString& TableName)
 
 namespace {
 
-// A file named Table with any extension, the engine's side files (a
-// write-ahead log left behind) not counted.
-bool TableFileExists(const QString& Folder, const QString& Table)
+// The names of the files in Folder, read once for all its tables.
+QStringList FolderFiles(const QString& Folder)
+{
+    return Folder.isEmpty() ? QStringList() : QDir(Folder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
+}
+
+// A file named Table with any extension among Files, the engine's side
+// files (a write-ahead log left behind) not counted.
+bool TableFileExists(const QStringList& Files, const QString& Table)
 {
     // Matched by hand: a name filter is a regular expression compiled for
     // each call.
     const QString stem = Table + QLatin1Char('.');
-    const QStringList files = QDir(Folder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
-    return std::any_of(files.begin(), files.end(), [&stem](const QString& f) {
+    return std::any_of(Files.begin(), Files.end(), [&stem](const QString& f) {
         return f.startsWith(stem, Qt::CaseInsensitive) && !f.endsWith(QLatin1String("-wal")) &&
                !f.endsWith(QLatin1String("-shm")) && !f.endsWith(QLatin1String("-journal"));
     });
@@ -510,10 +515,10 @@ bool TableFileExists(const QString& Folder, const QString& Table)
 
 }  // namespace
 
-void TKaCustomDBDataStore::OpenOrCreate(const QString& Table, const QString& DataFolder,
+void TKaCustomDBDataStore::OpenOrCreate(const QString& Table, const QString& DataFolder, const QStringList& Files,
                                         const std::function<void()>& Open)
 {
-    if (!DataFolder.isEmpty() && !TableFileExists(DataFolder, Table)) {
+    if (!DataFolder.isEmpty() && !TableFileExists(Files, Table)) {
         CreateTable(Table);
     } else if (!DataFolder.isEmpty()) {
         RequireColumns(Table);
@@ -583,20 +588,23 @@ bool TKaCustomDBDataStore::CurrentRowResourceID(int& ResourceID) const
 void TKaCustomDBDataStore::OpenTables(const QString& DataFolder)
 {
     FIDQuery->SetDatabase(FDatabase.get());
-    OpenOrCreate(QStringLiteral("Resources"), DataFolder, [this] { FResourceQuery->Open(); });
+    // Each table's file is looked for before that table is made: one
+    // listing serves them all.
+    const QStringList files = FolderFiles(DataFolder);
+    OpenOrCreate(QStringLiteral("Resources"), DataFolder, files, [this] { FResourceQuery->Open(); });
     // The lists are read here, ahead of Load, for the resource that Load
     // will make current; when none will be, they open empty.
     int primedID = -1;
     if (FResourceQuery->Active() && FResourceQuery->Locate(QStringLiteral("ResourceID"), ResourceID()))
         primedID = ResourceID();
-    OpenOrCreate(QStringLiteral("Events"), DataFolder, [&] {
+    OpenOrCreate(QStringLiteral("Events"), DataFolder, files, [&] {
         SetFilterCriteria(FEventsQuery.get(), true, TimeRange()->StartTime(), TimeRange()->EndTime(), primedID);
     });
-    OpenOrCreate(QStringLiteral("Contacts"), DataFolder,
+    OpenOrCreate(QStringLiteral("Contacts"), DataFolder, files,
                  [&] { SetFilterCriteria(FContactsQuery.get(), false, 0, 0, primedID); });
-    OpenOrCreate(QStringLiteral("Tasks"), DataFolder,
+    OpenOrCreate(QStringLiteral("Tasks"), DataFolder, files,
                  [&] { SetFilterCriteria(FTasksQuery.get(), false, 0, 0, primedID); });
-    if (!DataFolder.isEmpty() && !TableFileExists(DataFolder, QStringLiteral("RecordIDS")))
+    if (!DataFolder.isEmpty() && !TableFileExists(files, QStringLiteral("RecordIDS")))
         CreateTable(QStringLiteral("RecordIDS"));
     else if (!DataFolder.isEmpty())
         RequireColumns(QStringLiteral("RecordIDS"));

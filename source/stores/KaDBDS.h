@@ -129,7 +129,9 @@ private:
     void PostList(TPostKind Kind, List& Items);
     void EndPost(TPostKind Kind);
     bool CurrentRowResourceID(int& ResourceID) const;
-    void OpenOrCreate(const QString& Table, const QString& DataFolder, const std::function<void()>& Open);
+    // Files: the names in DataFolder, listed once for all the tables.
+    void OpenOrCreate(const QString& Table, const QString& DataFolder, const QStringList& Files,
+                      const std::function<void()>& Open);
     // Adds the indexes an existing table may predate.
     void AddLaterIndexes(const QString& Table);
     // Raises EDatabaseError naming the columns of its description that an
