@@ -57,22 +57,25 @@ int Bind(sqlite3_stmt* Stmt, int Index, const QVariant& Value)
     }
 }
 
-QVariant Column(sqlite3_stmt* Stmt, int Index)
+// Appends column Index of the current row to Row, made in place.
+void AppendColumn(QVector<QVariant>& Row, sqlite3_stmt* Stmt, int Index)
 {
     switch (sqlite3_column_type(Stmt, Index)) {
-    case SQLITE_INTEGER: return QVariant(static_cast<qint64>(sqlite3_column_int64(Stmt, Index)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(Stmt, Index));
+    case SQLITE_INTEGER: Row.emplaceBack(static_cast<qint64>(sqlite3_column_int64(Stmt, Index))); return;
+    case SQLITE_FLOAT: Row.emplaceBack(sqlite3_column_double(Stmt, Index)); return;
     case SQLITE_TEXT: {
         // As stored: asking SQLite for UTF-16 converts into a buffer of its
         // own first.
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, Index));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(Stmt, Index)));
+        Row.emplaceBack(QString::fromUtf8(text, sqlite3_column_bytes(Stmt, Index)));
+        return;
     }
     case SQLITE_BLOB: {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(Stmt, Index));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(Stmt, Index)));
+        Row.emplaceBack(QByteArray(data, sqlite3_column_bytes(Stmt, Index)));
+        return;
     }
-    default: return QVariant();
+    default: Row.emplaceBack(); return;
     }
 }
 
@@ -93,10 +96,10 @@ int ReadRows(sqlite3_stmt* Stmt, TSqliteRows& Out, const std::atomic<bool>* Canc
             return SQLITE_OK;
         if (rc != SQLITE_ROW)
             return rc;
-        QVector<QVariant> row(columns);
-        QVariant* cells = row.data();
+        QVector<QVariant> row;
+        row.reserve(columns);
         for (int i = 0; i < columns; ++i)
-            cells[i] = Column(Stmt, i);
+            AppendColumn(row, Stmt, i);
         Out.Rows.push_back(std::move(row));
     }
 }
