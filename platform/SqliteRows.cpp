@@ -237,19 +237,22 @@ private:
 
     static bool Attached(sqlite3* Db, const QString& File)
     {
+        // Most often the very name read ahead; else the same file by another
+        // path (each step of which a canonical path looks up).
+        QStringList opened;
         for (int i = 0;; ++i) {
             const char* name = sqlite3_db_name(Db, i);
             if (!name)
-                return false;
+                break;
             const char* file = sqlite3_db_filename(Db, name);
             if (!file || !*file)
                 continue;
-            // Most often the very name read ahead; else the same file by
-            // another path (each step of which a canonical path looks up).
-            const QString opened = QString::fromUtf8(file);
-            if (opened == File || QFileInfo(opened).canonicalFilePath() == File)
+            opened << QString::fromUtf8(file);
+            if (opened.back() == File)
                 return true;
         }
+        return std::any_of(opened.begin(), opened.end(),
+                           [&File](const QString& O) { return QFileInfo(O).canonicalFilePath() == File; });
     }
 
     std::mutex FMutex;

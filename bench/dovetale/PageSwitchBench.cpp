@@ -44,6 +44,8 @@ void BM_SwitchPages(benchmark::State& State)
     }
     window->show();
     window->repaint();
+    // Made right after the first paint: not part of a switch.
+    window->CreatePages();
     TKaNavBar* bar = window->KaNavBar1;
     // Calendar, contacts, tasks in the first folder; resources in the second.
     const int items[] = {0, 1, 2};

@@ -387,7 +387,6 @@ void TMainForm::CreatePages()
         FPageStack->addWidget(page, 0, 0);
         page->hide();
     }
-    KaResourceCombo2->UpdateItems();
     ShowResourceFields();
 }
 
@@ -856,8 +855,7 @@ void TMainForm::ShowPage(int Page)
     if (Page != pgCalendar)
         CreatePages();
     for (QWidget* panel : {PanelCalendar, PanelContacts, PanelTasks, PanelMaintResources})
-        if (panel)
-            Show(panel, false);
+        Show(panel, false);
     FPage = Page;
     const auto* page =
         std::find_if(std::begin(pages), std::end(pages), [Page](const auto& p) { return p.Page == Page; });
@@ -1077,7 +1075,12 @@ void TMainForm::DeleteEvent()
 
 // ---- File menu
 
-void TMainForm::EditPrintFormats() { KaPrintFormatEditDialog1->Execute(); }
+void TMainForm::EditPrintFormats()
+{
+    // A layout prints each view through the window's own, the contact grid among them.
+    CreatePages();
+    KaPrintFormatEditDialog1->Execute();
+}
 
 void TMainForm::LoadPrintFormats()
 {
@@ -1088,6 +1091,7 @@ void TMainForm::LoadPrintFormats()
 
 void TMainForm::PrintReport()
 {
+    CreatePages();
     if (!ExecutePrintDialog || !ExecutePrintDialog(*PrintTarget(), this))
         return;
     const TReportDataRec& report = ReportData;
@@ -1099,6 +1103,7 @@ void TMainForm::PrintReport()
 
 void TMainForm::PrintPreview()
 {
+    CreatePages();
     if (Printer()->PrintFormats()->Count() == 0) {
         KaServices().Dialogs().Information(QStringLiteral("No print format defined"), {}, this);
         return;
@@ -1124,6 +1129,7 @@ TfrmReportSetup& TMainForm::ReportSetupBox()
 
 void TMainForm::ReportSetup()
 {
+    CreatePages();
     TfrmReportSetup& box = ReportSetupBox();
     box.SetReportDate(1, KaMonthView1->Date());
     box.SetReportDate(2, KaMonthView1->Date());

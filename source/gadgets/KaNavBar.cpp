@@ -1043,8 +1043,11 @@ void TKaCustomNavBar::BeginRename(int FolderIndex, int Item)
         text = item->Caption();
     }
     // Made on first use: a line edit loads its fonts as it is made.
-    if (!FRenameEdit)
+    if (!FRenameEdit) {
         FRenameEdit = new TKaRenameEdit(this);
+        // Tab leaves it for what follows the bar, as if made with it.
+        setTabOrder(this, FRenameEdit);
+    }
     FRenameEdit->TargetFolder = FolderIndex;
     FRenameEdit->TargetItem = Item;
     FRenameEdit->setText(text);

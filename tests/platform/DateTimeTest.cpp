@@ -5,7 +5,9 @@
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -251,20 +253,37 @@ TEST(DateTimeClock, FixedClockIsSetAndAdvancedByHand)
     EXPECT_DOUBLE_EQ(TFixedClock().Now(), 0);
 }
 
-// The system clock reads the local wall time, as Qt shows it.
+// The system clock reads the local wall time, as Qt shows it, also in a
+// zone away from UTC (on a thread of its own, whose clock starts afresh).
 TEST(DateTimeClock, SystemClockReadsTheLocalWallTime)
 {
-    for (int i = 0; i < 3; ++i) {
-        const TDateTime before = FromQDateTime(QDateTime::currentDateTime());
-        const TDateTime now = SystemClock().Now();
-        const TDateTime after = FromQDateTime(QDateTime::currentDateTime());
-        if (DateOf(before) != DateOf(after) || after < before)
-            continue;  // midnight or a clock change in between: try again
-        EXPECT_GE(now, before);
-        EXPECT_LE(now, after);
-        return;
+    const QByteArray savedZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    for (const char* zone : {"", "XST-05:30", "YST+09:15"}) {
+        SCOPED_TRACE(zone);
+        if (*zone)
+            qputenv("TZ", zone);
+        tzset();
+        bool checked = false;
+        std::thread([&checked] {
+            for (int i = 0; i < 3 && !checked; ++i) {
+                const TDateTime before = FromQDateTime(QDateTime::currentDateTime());
+                const TDateTime now = SystemClock().Now();
+                const TDateTime after = FromQDateTime(QDateTime::currentDateTime());
+                if (DateOf(before) != DateOf(after) || after < before)
+                    continue;  // midnight or a clock change in between: try again
+                EXPECT_GE(now, before);
+                EXPECT_LE(now, after);
+                checked = true;
+            }
+        }).join();
+        EXPECT_TRUE(checked) << "the local time jumped three times";
     }
-    ADD_FAILURE() << "the local time jumped three times";
+    if (hadZone)
+        qputenv("TZ", savedZone);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 TEST(DateTimeClock, SystemClockIsOneSharedObject)
