@@ -20,6 +20,11 @@ packages=(
   libexpat1-dev libsqlite3-dev
   # a known font for stable text metrics, and fontconfig to alias old face names
   fonts-dejavu-core fonts-dejavu-extra fontconfig
+  # glyphs for the world's scripts (Arabic, Hebrew, Thai, Devanagari …) and
+  # for emoji, so names and notes in any language show as written
+  fonts-noto-core fonts-noto-color-emoji
+  # the static checks that the test script runs on changed sources
+  clang-tidy
   # a display for running the programs on a headless machine
   xvfb xauth
   # sanitizers and fuzzing (clang's runtimes)
