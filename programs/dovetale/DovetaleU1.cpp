@@ -33,17 +33,18 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -58,6 +59,13 @@
 
 #include <algorithm>
 #include <exception>
+
+// Outside any namespace, as Q_INIT_RESOURCE requires.
+static void InitDovetalePictures()
+{
+    // A static library's resources are only registered when asked for.
+    Q_INIT_RESOURCE(DovetalePictures);
+}
 
 namespace {
 
@@ -76,94 +84,6 @@ void SetFont(TFont* Font, const char* Name, int Height)
 }
 
 QColor Qc(TColor Color) { return ToQColor(Color); }
-
-// ---- The pictures
-
-void DrawRolodex(QPainter& P)
-{
-    P.setPen(QPen(Qt::black, 1));
-    P.setBrush(QColor(90, 60, 30));
-    P.drawRect(4, 22, 24, 7);  // base
-    P.setBrush(Qt::white);
-    P.drawRect(7, 6, 18, 15);  // back card
-    P.drawRect(5, 9, 22, 14);  // front card
-    P.setBrush(QColor(70, 130, 220));
-    P.drawRect(5, 9, 7, 3);  // index tab
-    P.setPen(QPen(QColor(80, 80, 80), 1));
-    for (int y : {15, 18, 21})
-        P.drawLine(8, y, 24, y);
-}
-
-void DrawTodoList(QPainter& P)
-{
-    P.setPen(QPen(Qt::black, 1));
-    P.setBrush(QColor(150, 100, 50));
-    P.drawRect(5, 3, 22, 27);  // clipboard
-    P.setBrush(Qt::white);
-    P.drawRect(7, 6, 18, 22);
-    P.setBrush(QColor(192, 192, 192));
-    P.drawRect(12, 2, 8, 4);  // clip
-    P.setPen(QPen(QColor(0, 150, 0), 2));
-    for (int y : {11, 17, 23}) {
-        P.drawLine(9, y, 11, y + 2);
-        P.drawLine(11, y + 2, 14, y - 2);
-    }
-    P.setPen(QPen(Qt::black, 1));
-    for (int y : {11, 17, 23})
-        P.drawLine(16, y, 23, y);
-}
-
-void DrawJournal(QPainter& P)
-{
-    P.setPen(QPen(Qt::black, 1));
-    P.setBrush(QColor(150, 30, 30));
-    P.drawRect(7, 3, 20, 26);  // cover
-    P.setBrush(QColor(100, 20, 20));
-    P.drawRect(5, 3, 4, 26);  // spine
-    P.setBrush(QColor(240, 220, 150));
-    P.drawRect(12, 9, 11, 6);  // label
-}
-
-void DrawCalendar(QPainter& P)
-{
-    P.setPen(QPen(Qt::black, 1));
-    P.setBrush(Qt::white);
-    P.drawRect(3, 5, 26, 24);
-    P.setBrush(QColor(200, 0, 0));
-    P.drawRect(3, 5, 26, 7);  // month band
-    P.setBrush(QColor(192, 192, 192));
-    P.drawRect(8, 2, 3, 6);  // rings
-    P.drawRect(21, 2, 3, 6);
-    P.setPen(QPen(QColor(100, 100, 100), 1));
-    for (int x = 9; x < 29; x += 6)
-        P.drawLine(x, 12, x, 28);
-    for (int y = 18; y < 29; y += 5)
-        P.drawLine(4, y, 28, y);
-    P.fillRect(16, 19, 5, 4, QColor(0, 0, 160));  // today
-}
-
-void DrawPeople(QPainter& P)
-{
-    P.setPen(QPen(Qt::black, 1));
-    P.setBrush(QColor(60, 100, 200));
-    P.drawEllipse(QRect(14, 16, 16, 16));  // shoulders behind
-    P.setBrush(QColor(250, 210, 160));
-    P.drawEllipse(QRect(17, 5, 10, 10));
-    P.setBrush(QColor(200, 60, 60));
-    P.drawEllipse(QRect(2, 18, 18, 16));  // shoulders in front
-    P.setBrush(QColor(250, 210, 160));
-    P.drawEllipse(QRect(5, 7, 11, 11));
-}
-
-void DrawPlus(QPainter& P)
-{
-    P.setPen(QPen(QColor(0, 80, 0), 1));
-    P.setBrush(QColor(0, 180, 0));
-    QPainterPath plus;
-    plus.addRect(13, 5, 6, 22);
-    plus.addRect(5, 13, 22, 6);
-    P.drawPath(plus.simplified());
-}
 
 // The picture with its olive background left out, as the header and the
 // buttons show it.
@@ -203,20 +123,14 @@ QString UnusableAliasFolder()
 
 QImage DovetaleBitmap(const QString& Name)
 {
-    static const std::pair<const char*, void (*)(QPainter&)> pictures[] = {
-        {"ROLODEX", DrawRolodex},   {"TODOLIST", DrawTodoList}, {"JOURNAL", DrawJournal},
-        {"CALENDAR", DrawCalendar}, {"PEOPLE", DrawPeople},     {"KAPLUS", DrawPlus},
-    };
-    for (const auto& [name, draw] : pictures) {
-        if (Name != QLatin1String(name))
-            continue;
-        QImage image(32, 32, QImage::Format_RGB32);
-        image.fill(Olive);
-        QPainter painter(&image);
-        draw(painter);
-        return image;
-    }
-    return {};
+    InitDovetalePictures();
+    const QString path = QStringLiteral(":/dovetale/pictures/") + Name;
+    if (Name.isEmpty() || !QFile::exists(path))
+        return {};
+    // Named as PNG: finding a format by content would load every image plugin.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read().convertToFormat(QImage::Format_RGB32);
 }
 
 QString DovetaleLocalizationFile()

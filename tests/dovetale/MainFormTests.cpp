@@ -137,6 +137,25 @@ TEST_F(MainFormTest, ThePagesNotShownAreMadeAfterTheFirstPaintOrWhenShown)
     EXPECT_FALSE(window->PanelMaintResources->isVisible());
 }
 
+// The pictures come from the program's resources, 32 x 32 on the olive the
+// bar and the header take as transparent (the bar reads it at the corner).
+TEST(DovetalePictures, EachNameGivesItsPictureOnOlive)
+{
+    for (const char* name : {"ROLODEX", "TODOLIST", "JOURNAL", "CALENDAR", "PEOPLE", "KAPLUS"}) {
+        const QImage picture = DovetaleBitmap(QString::fromLatin1(name));
+        ASSERT_EQ(picture.size(), QSize(32, 32)) << name;
+        EXPECT_EQ(picture.format(), QImage::Format_RGB32) << name;
+        EXPECT_EQ(QColor(picture.pixel(0, 31)), QColor(0x80, 0x80, 0x00)) << name;
+        int drawn = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                drawn += QColor(picture.pixel(x, y)) != QColor(0x80, 0x80, 0x00);
+        EXPECT_GT(drawn, 100) << name;
+    }
+    for (const char* other : {"", "KAPLUS.png", "kaplus", "../KAPLUS"})
+        EXPECT_TRUE(DovetaleBitmap(QString::fromLatin1(other)).isNull()) << other;
+}
+
 TEST_F(MainFormTest, StartsOnTheCalendarPageWithItsParts)
 {
     std::unique_ptr<TMainForm> window = Start();
