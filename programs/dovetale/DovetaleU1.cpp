@@ -26,6 +26,7 @@
 #include "KaServices.h"
 #include "KaTaskEditDlg.h"
 #include "KaTaskList.h"
+#include "ResourceMaintenance.h"
 #include "Session.h"
 
 #include <QAction>
@@ -40,15 +41,12 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
 #include <QSlider>
@@ -84,15 +82,6 @@ void SetFont(TFont* Font, const char* Name, int Height)
 }
 
 QColor Qc(TColor Color) { return ToQColor(Color); }
-
-// The picture with its olive background left out, as the header and the
-// buttons show it.
-QPixmap WithoutBackground(const QImage& Image)
-{
-    QPixmap pixmap = QPixmap::fromImage(Image);
-    pixmap.setMask(QBitmap::fromImage(Image.createMaskFromColor(Olive.rgb(), Qt::MaskInColor)));
-    return pixmap;
-}
 
 void Show(QWidget* Widget, bool Visible)
 {
@@ -131,6 +120,14 @@ QImage DovetaleBitmap(const QString& Name)
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
     return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
+QPixmap DovetalePicture(const QString& Name)
+{
+    const QImage image = DovetaleBitmap(Name);
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(Olive.rgb(), Qt::MaskInColor)));
+    return pixmap;
 }
 
 QString DovetaleLocalizationFile()
@@ -297,11 +294,10 @@ void TMainForm::CreatePages()
     CreateContactsPage(FPageArea);
     CreateTasksPage(FPageArea);
     CreateMaintenancePage(FPageArea);
-    for (QWidget* page : {PanelContacts, PanelTasks, PanelMaintResources}) {
+    for (QWidget* page : {PanelContacts, PanelTasks, static_cast<QWidget*>(PanelMaintResources)}) {
         FPageStack->addWidget(page, 0, 0);
         page->hide();
     }
-    ShowResourceFields();
 }
 
 void TMainForm::CreateMenus()
@@ -572,69 +568,10 @@ void TMainForm::CreateTasksPage(QWidget* Area)
 
 void TMainForm::CreateMaintenancePage(QWidget* Area)
 {
-    PanelMaintResources = new QWidget(Area);
-    PanelMaintResources->setObjectName(QStringLiteral("PanelMaintResources"));
-    auto* grid = new QGridLayout(PanelMaintResources);
-    grid->setContentsMargins(12, 12, 12, 12);
-    grid->setHorizontalSpacing(8);
-
-    auto* buttons = new QHBoxLayout;
-    KaResourceCombo2 = new TKaResourceCombo(this, PanelMaintResources);
-    KaResourceCombo2->setObjectName(QStringLiteral("KaResourceCombo2"));
-    KaResourceCombo2->setMinimumWidth(220);
-    KaResourceCombo2->SetDataStore(KaBDEDataStore1);
-    buttons->addWidget(KaResourceCombo2);
-    auto button = [this, buttons](const char* Name, const QString& Caption, const QString& Hint,
-                                  void (TMainForm::*Command)()) {
-        auto* b = new QPushButton(Caption, PanelMaintResources);
-        b->setObjectName(QLatin1String(Name));
-        b->setToolTip(Hint);
-        b->setAccessibleName(Hint);
-        connect(b, &QPushButton::clicked, this, [this, Command] { Guarded([this, Command] { (this->*Command)(); }); });
-        buttons->addWidget(b);
-        return b;
-    };
-    BtnAddRes =
-        button("BtnAddRes", QStringLiteral("&Add"), QStringLiteral("Add New Resource"), &TMainForm::BtnAddResClick);
-    BtnDelRes = button("BtnDelRes", QStringLiteral("&Delete"), QStringLiteral("Delete Selected Resource"),
-                       &TMainForm::BtnDelResClick);
-    BtnUndoRes = button("BtnUndoRes", QStringLiteral("&Undo"), QStringLiteral("Undo"), &TMainForm::BtnUndoResClick);
-    BtnApplyRes =
-        button("BtnApplyRes", QStringLiteral("A&pply"), QStringLiteral("Apply"), &TMainForm::BtnApplyResClick);
-    buttons->addStretch(1);
-    grid->addLayout(buttons, 0, 0, 1, 2);
-
-    EditResID = new QLineEdit(PanelMaintResources);
-    EditResID->setObjectName(QStringLiteral("EditResID"));
-    EditResID->setReadOnly(true);
-    EditResID->setMaximumWidth(80);
-    QPalette idColors = EditResID->palette();
-    idColors.setColor(QPalette::Base, Qt::black);
-    idColors.setColor(QPalette::Text, Qt::yellow);
-    EditResID->setPalette(idColors);
-    EditResDescr = new QLineEdit(PanelMaintResources);
-    EditResDescr->setObjectName(QStringLiteral("EditResDescr"));
-    EditResDescr->setMaxLength(255);
-    MemoResNotes = new QPlainTextEdit(PanelMaintResources);
-    MemoResNotes->setObjectName(QStringLiteral("MemoResNotes"));
-    MemoResNotes->setTabChangesFocus(true);
-    const struct {
-        const char* Caption;
-        QWidget* Field;
-    } fields[] = {{"Resource &ID: ", EditResID}, {"D&escription:", EditResDescr}, {"&Notes:", MemoResNotes}};
-    int row = 1;
-    for (const auto& f : fields) {
-        auto* label = new QLabel(QString::fromLatin1(f.Caption), PanelMaintResources);
-        label->setBuddy(f.Field);
-        grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignTop);
-        grid->addWidget(f.Field, row, 1);
-        ++row;
-    }
-    grid->setRowStretch(3, 1);
-    grid->setColumnStretch(1, 1);
-    connect(EditResDescr, &QLineEdit::textEdited, this, [this] { ResourceFieldEdited(); });
-    connect(MemoResNotes, &QPlainTextEdit::textChanged, this, [this] { ResourceFieldEdited(); });
-    SetUndoApplyEnabled(false);
+    PanelMaintResources = new TResourceMaintenance(
+        this, KaBDEDataStore1, KaResourceEditDialog1, [this](const std::function<void()>& Action) { Guarded(Action); },
+        Area);
+    PanelMaintResources->OnResourcePurged = [this] { DataStoreResourceChange(KaBDEDataStore1->Resource()); };
 }
 
 void TMainForm::CreateContainer()
@@ -739,10 +676,10 @@ void TMainForm::paintEvent(QPaintEvent* Event)
 void TMainForm::closeEvent(QCloseEvent* Event)
 {
     // Edits of the resource fields not yet applied are not dropped unasked.
-    if (BtnApplyRes && BtnApplyRes->isEnabled() &&
+    if (PanelMaintResources && PanelMaintResources->EditsPending() &&
         KaServices().Dialogs().Confirm(QStringLiteral("Apply the changes to the resource before closing?"), {}, this)) {
-        Guarded([this] { BtnApplyResClick(); });
-        if (BtnApplyRes->isEnabled()) {
+        Guarded([this] { PanelMaintResources->BtnApplyResClick(); });
+        if (PanelMaintResources->EditsPending()) {
             // Applying failed (and said why): the edits are still only in
             // the fields, so the window stays.
             Event->ignore();
@@ -781,17 +718,13 @@ void TMainForm::ShowPage(int Page)
                                           : PanelMaintResources;
     Show(panel, true);
     LabelHeader->setText(QString::fromLatin1(page->Title));
-    if (Page == pgResources) {
-        const QPixmap plus = WithoutBackground(DovetaleBitmap(QStringLiteral("KAPLUS")));
-        BtnAddRes->setIcon(plus);
-        BtnAddRes->setIconSize(QSize(16, 16));
-        ShowResourceFields();
-    }
+    if (Page == pgResources)
+        PanelMaintResources->ShowResourceFields();
     QPixmap header(32, 32);
     header.fill(palette().color(QPalette::Button));
     {
         QPainter painter(&header);
-        painter.drawPixmap(0, 0, WithoutBackground(DovetaleBitmap(QString::fromLatin1(page->Bitmap))));
+        painter.drawPixmap(0, 0, DovetalePicture(QString::fromLatin1(page->Bitmap)));
     }
     HeaderImage->setPixmap(header);
 }
@@ -816,10 +749,10 @@ void TMainForm::NavBarFolderChanged(int Index)
 
 void TMainForm::DataStoreResourceChange(TKaResource* Resource)
 {
-    for (TKaResourceCombo* combo : {KaResourceCombo1, KaResourceCombo2})
-        if (combo)
-            combo->UpdateItems();
-    ShowResourceFields();
+    if (KaResourceCombo1)
+        KaResourceCombo1->UpdateItems();
+    if (PanelMaintResources)
+        PanelMaintResources->ResourceChanged();
     if (KaNavBar1 && KaNavBar1->ActiveFolder() == 2 && Resource)
         UpdateCounters();
     else
@@ -846,93 +779,6 @@ void TMainForm::UpdateCounters()
 }
 
 // ---- Resource maintenance
-
-void TMainForm::SetResourceFieldsEnabled(bool Enabled)
-{
-    for (QWidget* field : {static_cast<QWidget*>(EditResDescr), static_cast<QWidget*>(MemoResNotes)}) {
-        field->setEnabled(Enabled);
-        QPalette colors = field->palette();
-        colors.setColor(QPalette::Base, Qc(Enabled ? clWindow : clBtnFace));
-        field->setPalette(colors);
-    }
-}
-
-void TMainForm::SetUndoApplyEnabled(bool Enabled)
-{
-    if (!BtnUndoRes)
-        return;
-    BtnUndoRes->setEnabled(Enabled);
-    BtnApplyRes->setEnabled(Enabled);
-}
-
-void TMainForm::ShowResourceFields()
-{
-    if (!EditResDescr)
-        return;
-    // Filling the fields is not an edit.
-    FFillingFields = true;
-    TKaResource* resource = KaBDEDataStore1->Resource();
-    SetResourceFieldsEnabled(resource != nullptr);
-    if (resource) {
-        EditResID->setText(QString::number(KaBDEDataStore1->ResourceID()));
-        EditResDescr->setText(resource->Description());
-        MemoResNotes->setPlainText(resource->Notes());
-    } else {
-        EditResID->clear();
-        EditResDescr->clear();
-        MemoResNotes->clear();
-    }
-    FFillingFields = false;
-    SetUndoApplyEnabled(false);
-}
-
-void TMainForm::ResourceFieldEdited()
-{
-    if (!FFillingFields)
-        SetUndoApplyEnabled(true);
-}
-
-void TMainForm::BtnUndoResClick()
-{
-    SetUndoApplyEnabled(false);
-    ShowResourceFields();
-}
-
-void TMainForm::BtnApplyResClick()
-{
-    SetUndoApplyEnabled(false);
-    TKaResource* resource = KaBDEDataStore1->Resource();
-    if (!resource)
-        return;
-    try {
-        resource->SetDescription(EditResDescr->text());
-        resource->SetNotes(MemoResNotes->toPlainText());
-        KaBDEDataStore1->PostResources();
-    } catch (...) {
-        // Refused (a description already in use) or not written: the edits
-        // stay pending, so Undo, Apply and the question on closing remain.
-        SetUndoApplyEnabled(true);
-        throw;
-    }
-}
-
-void TMainForm::BtnAddResClick() { KaResourceEditDialog1->AddNewResource(); }
-
-void TMainForm::BtnDelResClick()
-{
-    TKaResource* resource = KaBDEDataStore1->Resource();
-    if (!resource)
-        return;
-    if (!KaServices().Dialogs().Confirm(
-            QStringLiteral("This will permanently delete the resource and all of its Event, Contact and Task data.\n"
-                           "Are you sure?"),
-            {}, this))
-        return;
-    KaBDEDataStore1->PurgeResource(resource);
-    // The reload after purging leaves no current resource without telling:
-    // fields, combos and counters are brought up to date here.
-    DataStoreResourceChange(KaBDEDataStore1->Resource());
-}
 
 void TMainForm::MaintenanceResourcesClick()
 {

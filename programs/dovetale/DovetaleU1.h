@@ -4,6 +4,7 @@
 #include "Form.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 
 #include <functional>
@@ -12,12 +13,9 @@
 class QAction;
 class QGridLayout;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QMenuBar;
-class QPlainTextEdit;
 class QPrinter;
-class QPushButton;
 class QSlider;
 class QSplitter;
 class QWidget;
@@ -41,12 +39,16 @@ class TKaResourceCombo;
 class TKaResourceEditDialog;
 class TKaTaskEditDialog;
 class TKaTaskList;
+class TResourceMaintenance;
 class TfrmAbout;
 class TfrmReportSetup;
 
 // The program's pictures, 32 x 32 on olive: "ROLODEX", "TODOLIST",
 // "JOURNAL", "CALENDAR", "PEOPLE" and "KAPLUS". Null for any other name.
 QImage DovetaleBitmap(const QString& Name);
+// The same picture with its olive background left out, as the header and
+// the buttons show it.
+QPixmap DovetalePicture(const QString& Name);
 
 // Where the contact dialog's countries come from: the first
 // "kalocalize.xml" beside the program, two folders up from it (the old
@@ -68,15 +70,8 @@ public:
     // Shows one page (see TDovetalePage); any other number hides them all.
     void ShowPage(int Page);
     int CurrentPage() const { return FPage; }
-    void ShowResourceFields();
     void UpdateCounters();
-
-    // Resource maintenance.
-    void BtnAddResClick();
-    void BtnDelResClick();
-    void BtnUndoResClick();
-    void BtnApplyResClick();
-    void ResourceFieldEdited();
+    // Maintenance menu: the resource maintenance page.
     void MaintenanceResourcesClick();
 
     // File menu.
@@ -155,15 +150,7 @@ public:
     QWidget* PanelTasks = nullptr;
     TKaTaskList* KaTaskList1 = nullptr;
 
-    QWidget* PanelMaintResources = nullptr;
-    TKaResourceCombo* KaResourceCombo2 = nullptr;
-    QPushButton* BtnAddRes = nullptr;
-    QPushButton* BtnDelRes = nullptr;
-    QPushButton* BtnUndoRes = nullptr;
-    QPushButton* BtnApplyRes = nullptr;
-    QLineEdit* EditResID = nullptr;
-    QLineEdit* EditResDescr = nullptr;
-    QPlainTextEdit* MemoResNotes = nullptr;
+    TResourceMaintenance* PanelMaintResources = nullptr;
 
     TKaClock* KaClock1 = nullptr;
     TKaLEDLabel* LabelEventsLED = nullptr;
@@ -198,8 +185,6 @@ private:
     void NavBarFolderChanged(int Index);
     void DataStoreResourceChange(TKaResource* Resource);
     void SetCounters(int Events, int Contacts, int Tasks);
-    void SetResourceFieldsEnabled(bool Enabled);
-    void SetUndoApplyEnabled(bool Enabled);
     // Runs a command of the user: a library error is shown in a box.
     void Guarded(const std::function<void()>& Action);
 
@@ -210,7 +195,6 @@ private:
     // Where the pages made later go.
     QWidget* FPageArea = nullptr;
     QGridLayout* FPageStack = nullptr;
-    bool FFillingFields = false;
     std::unique_ptr<QPrinter> FPrintTarget;
 };
 

@@ -16,6 +16,7 @@
 #include "KaNavBar.h"
 #include "KaPrtFmt.h"
 #include "KaResEditDlg.h"
+#include "ResourceMaintenance.h"
 #include "SampleWeek.h"
 #include "Services.h"
 #include "TestSupport.h"
@@ -68,7 +69,7 @@ protected:
             QTest::keyClicks(Form->DescriptionEdit, Name);
             QTest::mouseClick(Form->OKBtn, Qt::LeftButton);
         });
-        Window.BtnAddRes->click();
+        Window.PanelMaintResources->BtnAddRes->click();
     }
 
     template <typename Form>

@@ -65,7 +65,7 @@ TEST_F(EndToEndTest, AWeekOfWorkSurvivesARestart)
         ASSERT_EQ(window->CurrentPage(), pgResources);
         AddResource(*window, QStringLiteral("Dr. Jones"));
         ASSERT_NE(window->KaBDEDataStore1->Resource(), nullptr);
-        EXPECT_EQ(window->EditResDescr->text(), "Dr. Jones");
+        EXPECT_EQ(window->PanelMaintResources->EditResDescr->text(), "Dr. Jones");
 
         // An event in the calendar page's day view: Insert opens the dialog.
         ClickFolder(*window, 0);

@@ -118,8 +118,8 @@ TEST_F(MainFormTest, ThePagesNotShownAreMadeAfterTheFirstPaintOrWhenShown)
     unshown->ShowPage(pgResources);
     ASSERT_NE(unshown->PanelMaintResources, nullptr);
     EXPECT_EQ(unshown->PanelMaintResources->parentWidget(), unshown->PanelCalendar->parentWidget());
-    EXPECT_FALSE(unshown->EditResDescr->isEnabled());  // no resource yet
-    EXPECT_FALSE(unshown->BtnApplyRes->isEnabled());
+    EXPECT_FALSE(unshown->PanelMaintResources->EditResDescr->isEnabled());  // no resource yet
+    EXPECT_FALSE(unshown->PanelMaintResources->BtnApplyRes->isEnabled());
     unshown.reset();
 
     std::unique_ptr<TMainForm> window = Start();
@@ -130,10 +130,10 @@ TEST_F(MainFormTest, ThePagesNotShownAreMadeAfterTheFirstPaintOrWhenShown)
     // paint shows it.
     window = Start();
     ASSERT_NE(window, nullptr);
-    ASSERT_NE(window->EditResDescr, nullptr);
-    EXPECT_TRUE(window->EditResDescr->isEnabled());
-    EXPECT_EQ(window->EditResDescr->text(), "Dr. Jones");
-    EXPECT_FALSE(window->BtnApplyRes->isEnabled());
+    ASSERT_NE(window->PanelMaintResources->EditResDescr, nullptr);
+    EXPECT_TRUE(window->PanelMaintResources->EditResDescr->isEnabled());
+    EXPECT_EQ(window->PanelMaintResources->EditResDescr->text(), "Dr. Jones");
+    EXPECT_FALSE(window->PanelMaintResources->BtnApplyRes->isEnabled());
     EXPECT_FALSE(window->PanelMaintResources->isVisible());
 }
 
@@ -307,14 +307,14 @@ TEST_F(MainFormTest, MaintenanceWithoutAResourceIsDisabledAndDeleteDoesNothing)
     window->MnuResources->trigger();
     EXPECT_EQ(window->CurrentPage(), pgResources);
     EXPECT_EQ(window->KaNavBar1->ActiveFolder(), 1);
-    EXPECT_FALSE(window->EditResDescr->isEnabled());
-    EXPECT_FALSE(window->MemoResNotes->isEnabled());
-    EXPECT_FALSE(window->BtnApplyRes->isEnabled());
-    EXPECT_FALSE(window->BtnUndoRes->isEnabled());
-    EXPECT_EQ(window->EditResDescr->palette().color(QPalette::Base), ToQColor(clBtnFace));
-    EXPECT_EQ(window->BtnAddRes->toolTip(), "Add New Resource");
-    EXPECT_FALSE(window->BtnAddRes->icon().isNull());
-    QTest::mouseClick(window->BtnDelRes, Qt::LeftButton);
+    EXPECT_FALSE(window->PanelMaintResources->EditResDescr->isEnabled());
+    EXPECT_FALSE(window->PanelMaintResources->MemoResNotes->isEnabled());
+    EXPECT_FALSE(window->PanelMaintResources->BtnApplyRes->isEnabled());
+    EXPECT_FALSE(window->PanelMaintResources->BtnUndoRes->isEnabled());
+    EXPECT_EQ(window->PanelMaintResources->EditResDescr->palette().color(QPalette::Base), ToQColor(clBtnFace));
+    EXPECT_EQ(window->PanelMaintResources->BtnAddRes->toolTip(), "Add New Resource");
+    EXPECT_FALSE(window->PanelMaintResources->BtnAddRes->icon().isNull());
+    QTest::mouseClick(window->PanelMaintResources->BtnDelRes, Qt::LeftButton);
     EXPECT_TRUE(Dialogs.Asked().empty());
     EXPECT_EQ(window->KaBDEDataStore1->Resources()->Count(), 0);
 }
@@ -325,27 +325,27 @@ TEST_F(MainFormTest, EditingTheDescriptionEnablesUndoWhichRestoresTheStoredText)
     ASSERT_NE(window, nullptr);
     window->MnuResources->trigger();
     AddResource(*window, QStringLiteral("Dr. Jones"));
-    EXPECT_TRUE(window->EditResDescr->isEnabled());
-    EXPECT_EQ(window->EditResDescr->text(), "Dr. Jones");
-    EXPECT_EQ(window->EditResID->text(), QString::number(window->KaBDEDataStore1->ResourceID()));
-    EXPECT_FALSE(window->BtnApplyRes->isEnabled());
+    EXPECT_TRUE(window->PanelMaintResources->EditResDescr->isEnabled());
+    EXPECT_EQ(window->PanelMaintResources->EditResDescr->text(), "Dr. Jones");
+    EXPECT_EQ(window->PanelMaintResources->EditResID->text(), QString::number(window->KaBDEDataStore1->ResourceID()));
+    EXPECT_FALSE(window->PanelMaintResources->BtnApplyRes->isEnabled());
 
-    window->EditResDescr->setFocus();
-    QTest::keyClicks(window->EditResDescr, QStringLiteral(" Jr."));
-    EXPECT_TRUE(window->BtnApplyRes->isEnabled());
-    EXPECT_TRUE(window->BtnUndoRes->isEnabled());
-    QTest::mouseClick(window->BtnUndoRes, Qt::LeftButton);
-    EXPECT_EQ(window->EditResDescr->text(), "Dr. Jones");
-    EXPECT_FALSE(window->BtnApplyRes->isEnabled());
-    EXPECT_FALSE(window->BtnUndoRes->isEnabled());
+    window->PanelMaintResources->EditResDescr->setFocus();
+    QTest::keyClicks(window->PanelMaintResources->EditResDescr, QStringLiteral(" Jr."));
+    EXPECT_TRUE(window->PanelMaintResources->BtnApplyRes->isEnabled());
+    EXPECT_TRUE(window->PanelMaintResources->BtnUndoRes->isEnabled());
+    QTest::mouseClick(window->PanelMaintResources->BtnUndoRes, Qt::LeftButton);
+    EXPECT_EQ(window->PanelMaintResources->EditResDescr->text(), "Dr. Jones");
+    EXPECT_FALSE(window->PanelMaintResources->BtnApplyRes->isEnabled());
+    EXPECT_FALSE(window->PanelMaintResources->BtnUndoRes->isEnabled());
 
     // Notes count as an edit too; Apply writes both.
-    window->EditResDescr->selectAll();
-    QTest::keyClicks(window->EditResDescr, QStringLiteral("Dr. Ada Jones"));
-    window->MemoResNotes->setFocus();
-    QTest::keyClicks(window->MemoResNotes, QStringLiteral("Tuesdays off"));
-    QTest::mouseClick(window->BtnApplyRes, Qt::LeftButton);
-    EXPECT_FALSE(window->BtnApplyRes->isEnabled());
+    window->PanelMaintResources->EditResDescr->selectAll();
+    QTest::keyClicks(window->PanelMaintResources->EditResDescr, QStringLiteral("Dr. Ada Jones"));
+    window->PanelMaintResources->MemoResNotes->setFocus();
+    QTest::keyClicks(window->PanelMaintResources->MemoResNotes, QStringLiteral("Tuesdays off"));
+    QTest::mouseClick(window->PanelMaintResources->BtnApplyRes, Qt::LeftButton);
+    EXPECT_FALSE(window->PanelMaintResources->BtnApplyRes->isEnabled());
     EXPECT_EQ(window->KaBDEDataStore1->Resource()->Description(), "Dr. Ada Jones");
     EXPECT_EQ(window->KaBDEDataStore1->Resource()->Notes(), "Tuesdays off");
     QApplication::processEvents();  // the store's posted change message
@@ -361,9 +361,10 @@ TEST_F(MainFormTest, ClosingWithUnappliedResourceEditsOffersToApplyThem)
         if (window->KaBDEDataStore1->Resources()->Count() == 0)
             AddResource(*window, QStringLiteral("Room 1"));
         window->MnuResources->trigger();
-        window->EditResDescr->setFocus();
-        window->EditResDescr->selectAll();
-        QTest::keyClicks(window->EditResDescr, answer == TModalResult::mrYes ? "Room 3" : "Room 2");
+        window->PanelMaintResources->EditResDescr->setFocus();
+        window->PanelMaintResources->EditResDescr->selectAll();
+        QTest::keyClicks(window->PanelMaintResources->EditResDescr,
+                         answer == TModalResult::mrYes ? "Room 3" : "Room 2");
         Dialogs.Answer(answer);
         window->MnuExit->trigger();
         ASSERT_EQ(Dialogs.Asked().size(), 1u);
@@ -387,11 +388,11 @@ TEST_F(MainFormTest, ARefusedApplyKeepsTheEditsAndTheWindow)
     AddResource(*window, QStringLiteral("Room 1"));
     AddResource(*window, QStringLiteral("Room 2"));
     window->MnuResources->trigger();
-    const QString current = window->EditResDescr->text();
+    const QString current = window->PanelMaintResources->EditResDescr->text();
     const QString other = current == QStringLiteral("Room 1") ? QStringLiteral("Room 2") : QStringLiteral("Room 1");
-    window->EditResDescr->setFocus();
-    window->EditResDescr->selectAll();
-    QTest::keyClicks(window->EditResDescr, other);
+    window->PanelMaintResources->EditResDescr->setFocus();
+    window->PanelMaintResources->EditResDescr->selectAll();
+    QTest::keyClicks(window->PanelMaintResources->EditResDescr, other);
     Dialogs.Reset();
     Dialogs.Answer(TModalResult::mrYes);  // apply before closing
     QCloseEvent close;
@@ -399,11 +400,11 @@ TEST_F(MainFormTest, ARefusedApplyKeepsTheEditsAndTheWindow)
     EXPECT_FALSE(close.isAccepted());
     ASSERT_EQ(Dialogs.Asked().size(), 2u);  // the question, then why applying failed
     EXPECT_EQ(Dialogs.Asked()[1].Type, TMsgDlgType::mtError);
-    EXPECT_TRUE(window->BtnApplyRes->isEnabled());
-    EXPECT_TRUE(window->BtnUndoRes->isEnabled());
-    EXPECT_EQ(window->EditResDescr->text(), other);
-    QTest::mouseClick(window->BtnUndoRes, Qt::LeftButton);
-    EXPECT_EQ(window->EditResDescr->text(), current);
+    EXPECT_TRUE(window->PanelMaintResources->BtnApplyRes->isEnabled());
+    EXPECT_TRUE(window->PanelMaintResources->BtnUndoRes->isEnabled());
+    EXPECT_EQ(window->PanelMaintResources->EditResDescr->text(), other);
+    QTest::mouseClick(window->PanelMaintResources->BtnUndoRes, Qt::LeftButton);
+    EXPECT_EQ(window->PanelMaintResources->EditResDescr->text(), current);
 }
 
 TEST_F(MainFormTest, DeletingAResourceAsksAndOnYesPurgesIt)
@@ -413,17 +414,17 @@ TEST_F(MainFormTest, DeletingAResourceAsksAndOnYesPurgesIt)
     window->MnuResources->trigger();
     AddResource(*window, QStringLiteral("Projector"));
     Dialogs.Answer(TModalResult::mrNo);
-    QTest::mouseClick(window->BtnDelRes, Qt::LeftButton);
+    QTest::mouseClick(window->PanelMaintResources->BtnDelRes, Qt::LeftButton);
     ASSERT_EQ(Dialogs.Asked().size(), 1u);
     EXPECT_EQ(Dialogs.Asked()[0].Text,
               "This will permanently delete the resource and all of its Event, Contact and Task data.\nAre you sure?");
     EXPECT_EQ(window->KaBDEDataStore1->Resources()->Count(), 1);
     Dialogs.Answer(TModalResult::mrYes);
-    QTest::mouseClick(window->BtnDelRes, Qt::LeftButton);
+    QTest::mouseClick(window->PanelMaintResources->BtnDelRes, Qt::LeftButton);
     EXPECT_EQ(window->KaBDEDataStore1->Resources()->Count(), 0);
     EXPECT_EQ(window->KaBDEDataStore1->Resource(), nullptr);
-    EXPECT_FALSE(window->EditResDescr->isEnabled());
-    EXPECT_TRUE(window->EditResDescr->text().isEmpty());
+    EXPECT_FALSE(window->PanelMaintResources->EditResDescr->isEnabled());
+    EXPECT_TRUE(window->PanelMaintResources->EditResDescr->text().isEmpty());
 }
 
 TEST_F(MainFormTest, TheDayCountBarSetsTheDaysShown)
