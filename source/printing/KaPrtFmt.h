@@ -4,6 +4,8 @@
 // shapes, captions) placed on a page; the printer keeps the formats, reads
 // and writes them as an XML file, expands print variables in captions and
 // renders the active format page by page onto a printer or a preview canvas.
+// The formats are KaPrtFmt.cpp, the printer's rendering KaPrtEngine.cpp and
+// its file KaPrtFile.cpp.
 
 #include "KaBase.h"
 #include "KaBaseDS.h"
