@@ -5,6 +5,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QWheelEvent>
 #include <QtGlobal>
 
@@ -90,11 +91,7 @@ void TKaCustomControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     TCanvas canvas(&painter);
-    FCanvas = &canvas;
-    struct TReset {
-        TCanvas*& Canvas;
-        ~TReset() { Canvas = nullptr; }
-    } reset{FCanvas};
+    const QScopedValueRollback painting(FCanvas, &canvas);
     Paint();
 }
 

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 #include <climits>
@@ -465,11 +466,7 @@ void TKaPrinter::PrintRangeOn(TCanvas* Canvas, QRect PageRect, const std::functi
     FDateViewDrawn = FTasksDrawn = FContactsDrawn = false;
     FTaskIndex = 0;
     FContactIndex = 0;
-    struct TRunGuard {
-        bool& Flag;
-        explicit TRunGuard(bool& F) : Flag(F) { Flag = true; }
-        ~TRunGuard() { Flag = false; }
-    } guard(FPrinting);
+    const QScopedValueRollback printing(FPrinting, true);
     SetHourVariables();
     SetResourceVariables();
     SetDateVariables(EndDate);
@@ -546,20 +543,10 @@ void TKaPrinter::RenderPageStep(TCanvas* Canvas, QRect PageRect, bool& LastPage,
 {
     CheckFormats();
     FDateViewDrawn = FTasksDrawn = FContactsDrawn = false;
-    struct TStepGuard {
-        TKaPrinter& P;
-        int Task, Contact;
-        explicit TStepGuard(TKaPrinter& AP) : P(AP), Task(AP.FTaskIndex), Contact(AP.FContactIndex)
-        {
-            P.FPrinting = true;
-        }
-        ~TStepGuard()
-        {
-            P.FTaskIndex = Task;
-            P.FContactIndex = Contact;
-            P.FPrinting = false;
-        }
-    } guard(*this);
+    // The step leaves the printer's own run as it found it.
+    const QScopedValueRollback printing(FPrinting, true);
+    const QScopedValueRollback tasks(FTaskIndex);
+    const QScopedValueRollback contacts(FContactIndex);
     SetHourVariables();
     SetResourceVariables();
     SetDateVariables(Date);

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -623,11 +624,7 @@ void TKaResourceCombo::UpdateItems()
 {
     if (!FDataStore)
         return;
-    FUpdating = true;
-    struct TClearFlag {
-        bool& Flag;
-        ~TClearFlag() { Flag = false; }
-    } clearFlag{FUpdating};
+    const QScopedValueRollback updating(FUpdating, true);
     clear();
     TKaResources* resources = FDataStore->Resources();
     for (int i = 0; i < resources->Count(); ++i)

@@ -4,6 +4,7 @@
 #include "KaCanvasUtils.h"
 #include "KaException.h"
 #include "KaMisc.h"
+#include "KaViewParts.h"
 
 #include <QIcon>
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScopedValueRollback>
 
 #include <cmath>
 
@@ -46,11 +48,10 @@ void TKaCalColors::SetColorScheme(TKaCalColorScheme Value)
     FScheme = Value;
     if (Value == cscalCustom)
         return;
-    FApplying = true;
+    const QScopedValueRollback applying(FApplying, true);
     const auto colors = CalSchemeColors(Value);
     for (int i = 0; i < KaCalColorCount; ++i)
         SetColor(i, colors[static_cast<size_t>(i)]);
-    FApplying = false;
 }
 
 bool TKaCalColors::Assign(const TPersistent& Source)
@@ -147,9 +148,8 @@ void TKaCustomCalendar::SetDate(TDateTime Value)
 void TKaCustomCalendar::LinkHandler(TObject*, int NotificationType, const QVariant& Value)
 {
     if (NotificationType == KA_NOTIFY_DATE_CHANGED) {
-        FInLinkHandler = true;
+        const QScopedValueRollback fromLink(FInLinkHandler, true);
         SetDate(Value.toDouble());
-        FInLinkHandler = false;
     } else if (NotificationType == KA_NOTIFY_REPAINT_ALL) {
         Changed();
     }
@@ -329,15 +329,7 @@ void TKaCustomCalendar::ShowBuiltInMenu(QPoint Global)
 {
     FBuiltInMenu->clear();
     const auto add = [this](const QString& Caption, std::function<void()> Action) {
-        if (Caption.isEmpty())
-            return;
-        connect(FBuiltInMenu->addAction(Caption), &QAction::triggered, this, [this, Action] {
-            try {
-                Action();
-            } catch (const Exception& e) {
-                KaServices().Dialogs().Error(e.Message(), {}, this);
-            }
-        });
+        AddMenuItem(this, FBuiltInMenu, Caption, std::move(Action));
     };
     add(MenuCaptions.Today, [this] { SetDate(Today()); });
     add(MenuCaptions.NextMonth, [this] { IncMonths(1); });

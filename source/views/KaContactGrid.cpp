@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "KaCanvasUtils.h"
 #include "KaMisc.h"
+#include "KaViewParts.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -704,11 +705,7 @@ void TKaContactGrid::InitializeDefaultPopup()
     }
     FBuiltInMenu->clear();
     const auto add = [this](const QString& Caption, int Tag, std::function<void()> Action) {
-        if (Caption.isEmpty())
-            return;
-        QAction* action = FBuiltInMenu->addAction(Caption);
-        action->setData(Tag);
-        connect(action, &QAction::triggered, this, [this, Action] { Guarded(Action); });
+        AddMenuItem(this, FBuiltInMenu, Caption, std::move(Action), Tag);
     };
     add(QStringLiteral("Add Contact..."), 0, [this] {
         if (!ReadOnly())

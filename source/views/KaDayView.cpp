@@ -23,19 +23,6 @@ void TKaDvAttributes::SetColor(TColor& Field, TColor Value)
     Invalidate();
 }
 
-namespace {
-
-std::unique_ptr<TKaFont> MakeFont(TObject* Owner, const char* Name, int Points)
-{
-    auto font = std::make_unique<TKaFont>(Owner);
-    font->SetName(QString::fromLatin1(Name));
-    font->SetSize(Points);
-    font->SetColor(clWindowText);
-    return font;
-}
-
-}  // namespace
-
 TKaCHAttributes::TKaCHAttributes(TKaDayView* AOwner) : TKaDvAttributes(AOwner), FFont(MakeFont(this, "Tahoma", 10)) {}
 
 TKaRHAttributes::TKaRHAttributes(TKaDayView* AOwner)

@@ -10,6 +10,7 @@
 
 #include "KaBaseDS.h"
 #include "KaDayViewLayout.h"
+#include "KaViewParts.h"
 
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -370,7 +371,7 @@ private:
     void RefreshScreenLayout();
     // Event is one of the current resource's: records a post or a reload
     // freed are never touched.
-    bool EventInSchedule(const TKaEvent* Event) const;
+    bool EventInSchedule(const TKaEvent* Event) const { return ::EventInSchedule(DataStore(), Event); }
     // The selected event when it still exists; a stale one is dropped.
     TKaEvent* CurrentEvent();
     void ClearSelection();

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -95,15 +96,8 @@ void TKaDayView::LinkHandler(TObject*, int NotificationType, const QVariant& Val
 {
     switch (NotificationType) {
     case KA_NOTIFY_DATE_CHANGED: {
-        const bool outer = FInLinkHandler;
-        FInLinkHandler = true;
-        try {
-            SetDate(Value.toDouble());
-        } catch (...) {
-            FInLinkHandler = outer;
-            throw;
-        }
-        FInLinkHandler = outer;
+        const QScopedValueRollback fromLink(FInLinkHandler, true);
+        SetDate(Value.toDouble());
         break;
     }
     case KA_NOTIFY_REPAINT_VIEWS:
@@ -229,18 +223,6 @@ void TKaDayView::FindEventAtPoint(QPoint P)
             return;
         }
     }
-}
-
-bool TKaDayView::EventInSchedule(const TKaEvent* Event) const
-{
-    TKaResource* resource = DataStore() ? DataStore()->Resource() : nullptr;
-    if (!Event || !resource)
-        return false;
-    const TKaSchedule* schedule = resource->Schedule();
-    for (int i = 0; i < schedule->EventCount(); ++i)
-        if (schedule->GetEvent(i) == Event)
-            return true;
-    return false;
 }
 
 TKaEvent* TKaDayView::CurrentEvent()
@@ -476,11 +458,7 @@ void TKaDayView::ShowBuiltInMenu(QPoint Global)
     FBuiltInMenu->clear();
     const bool selected = CurrentEvent() != nullptr;
     const auto add = [this](QMenu* Menu, const QString& Caption, int Tag, std::function<void()> Action) {
-        if (Caption.isEmpty())
-            return;
-        QAction* action = Menu->addAction(Caption);
-        action->setData(Tag);
-        connect(action, &QAction::triggered, this, [this, Action] { Guarded(Action); });
+        AddMenuItem(this, Menu, Caption, std::move(Action), Tag);
     };
     const TMenuCaptions& c = MenuCaptions;
     add(FBuiltInMenu, c.AddEvent, 0, [this] { AddEventAtActiveCell(); });

@@ -12,12 +12,7 @@
 
 #include <cmath>
 
-TKaMvDayHeadAttr::TKaMvDayHeadAttr(QWidget* AOwner) : TKaViewAttributes(AOwner), FFont(std::make_unique<TKaFont>(this))
-{
-    FFont->SetName(QStringLiteral("Tahoma"));
-    FFont->SetSize(10);
-    FFont->SetColor(clWindowText);
-}
+TKaMvDayHeadAttr::TKaMvDayHeadAttr(QWidget* AOwner) : TKaViewAttributes(AOwner), FFont(MakeFont(this, "Tahoma", 10)) {}
 
 QString MonthDayName(TKaMVDayNameStyle Style, TKaDayType Day)
 {
@@ -34,68 +29,18 @@ QString MonthDayName(TKaMVDayNameStyle Style, TKaDayType Day)
     return QString::fromLatin1(shortNames[i]);
 }
 
-namespace {
-
-std::unique_ptr<TKaFont> ViewFont(TObject* Owner)
-{
-    auto font = std::make_unique<TKaFont>(Owner);
-    font->SetName(QStringLiteral("Tahoma"));
-    font->SetSize(8);
-    font->SetColor(clWindowText);
-    return font;
-}
-
-}  // namespace
-
 TKaMonthView::TKaMonthView(TComponent* AOwner, QWidget* Parent)
-    : TKaLinkableControl(AOwner, Parent),
-      FFont(ViewFont(this)),
+    : TKaWeekMonthView(AOwner, Parent, std::floor(Now()), "MonthViewMenu"),
       FDayHeadAttributes(std::make_unique<TKaMvDayHeadAttr>(this)),
-      FDayNumberFont(ViewFont(this)),
-      FEventFont(ViewFont(this)),
-      FDate(std::floor(Now()))
+      FDayNumberFont(MakeFont(this, "Tahoma", 8))
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    FDateLabelFormat = QStringLiteral("mmmm yyyy");
     resize(500, 400);
-    CreateUpDown();
-    FBuiltInMenu = new QMenu(this);
-    FBuiltInMenu->setObjectName(QStringLiteral("MonthViewMenu"));
+    FUpDown = MakeUpDown(this, [this](int Step) { ChangeMonth(Step); });
     RebuildMenu();
 }
 
 TKaMonthView::~TKaMonthView() = default;
-
-TDateTime TKaMonthView::Today() const
-{
-    return std::floor(DataStore() ? DataStore()->Clock().Now() : SystemClock().Now());
-}
-
-void TKaMonthView::Loaded()
-{
-    TKaLinkableControl::Loaded();
-    FLoaded = true;
-    if (DataStore())
-        DataStore()->SetDate(FDate);
-}
-
-void TKaMonthView::LinkHandler(TObject*, int NotificationType, const QVariant& Value)
-{
-    switch (NotificationType) {
-    case KA_NOTIFY_DATE_CHANGED: {
-        FInLinkHandler = true;
-        struct TReset {
-            bool& Flag;
-            ~TReset() { Flag = false; }
-        } reset{FInLinkHandler};
-        SetDate(Value.toDouble());
-        break;
-    }
-    case KA_NOTIFY_REPAINT_VIEWS:
-    case KA_NOTIFY_REPAINT_ALL: Invalidate(); break;
-    default: break;
-    }
-}
 
 void TKaMonthView::SetWeekStartsOn(TKaDayType Value)
 {
@@ -129,12 +74,6 @@ void TKaMonthView::ChangeMonth(int Months) { SetDate(MonthShiftDate(FDate, Month
 
 void TKaMonthView::Paint() { RenderToCanvas(&Canvas(), rect(), ra0, 1.0, FDate, -1, -1, gr30Min, false); }
 
-void TKaMonthView::resizeEvent(QResizeEvent* Event)
-{
-    TKaLinkableControl::resizeEvent(Event);
-    Invalidate();
-}
-
 void TKaMonthView::RefreshScreenLayout()
 {
     QImage scratch(1, 1, QImage::Format_RGB32);
@@ -142,20 +81,13 @@ void TKaMonthView::RefreshScreenLayout()
     FScreenLayout = LayoutFor(canvas, rect(), ra0, FDate);
 }
 
-// ---- Up-down control and menu
-
-void TKaMonthView::CreateUpDown()
-{
-    FUpDown = MakeUpDown(this, [this](int Step) { ChangeMonth(Step); });
-}
+// ---- Menu
 
 void TKaMonthView::RebuildMenu()
 {
     FBuiltInMenu->clear();
     const auto add = [this](const QString& Caption, std::function<void()> Action) {
-        if (Caption.isEmpty())
-            return;
-        connect(FBuiltInMenu->addAction(Caption), &QAction::triggered, this, [this, Action] { Guarded(Action); });
+        AddMenuItem(this, FBuiltInMenu, Caption, std::move(Action));
     };
     add(MenuCaptions.Today, [this] { SetDate(Today()); });
     add(MenuCaptions.NextMonth, [this] { ChangeMonth(1); });
@@ -164,23 +96,13 @@ void TKaMonthView::RebuildMenu()
     add(MenuCaptions.PreviousYear, [this] { SetDate(YearShiftDate(FDate, -1)); });
 }
 
-void TKaMonthView::ShowBuiltInMenu(QPoint Global) { FBuiltInMenu->popup(Global); }
-
 // ---- Keyboard
 
-bool TKaMonthView::event(QEvent* Event)
+bool TKaMonthView::OwnsKey(int Key) const
 {
-    if (Event->type() == QEvent::ShortcutOverride && FKBNavigation) {
-        // The keys the view acts on are its own, whatever shortcut they
-        // may also be; every other key stays with the window's shortcuts.
-        static const QList<int> own{Qt::Key_Left,     Qt::Key_Right, Qt::Key_Up,  Qt::Key_Down, Qt::Key_PageUp,
-                                    Qt::Key_PageDown, Qt::Key_Home,  Qt::Key_End, Qt::Key_Menu, Qt::Key_F10};
-        if (own.contains(static_cast<QKeyEvent*>(Event)->key())) {
-            Event->accept();
-            return true;
-        }
-    }
-    return TKaLinkableControl::event(Event);
+    static const QList<int> own{Qt::Key_Left,     Qt::Key_Right, Qt::Key_Up,  Qt::Key_Down, Qt::Key_PageUp,
+                                Qt::Key_PageDown, Qt::Key_Home,  Qt::Key_End, Qt::Key_Menu, Qt::Key_F10};
+    return FKBNavigation && own.contains(Key);
 }
 
 bool TKaMonthView::HandleKey(int Key, Qt::KeyboardModifiers Modifiers)
@@ -224,17 +146,6 @@ bool TKaMonthView::HandleKey(int Key, Qt::KeyboardModifiers Modifiers)
     }
 }
 
-void TKaMonthView::keyPressEvent(QKeyEvent* Event)
-{
-    bool handled = false;
-    Guarded([&] { handled = HandleKey(Event->key(), Event->modifiers()); });
-    if (handled) {
-        Event->accept();
-        return;
-    }
-    TKaLinkableControl::keyPressEvent(Event);
-}
-
 // ---- Mouse
 
 void TKaMonthView::SelectDayAtPoint(QPoint Point)
@@ -250,18 +161,9 @@ void TKaMonthView::Click(QPoint Point, const TKaOnEventClick& Report)
         return;
     // The event under the pointer as drawn, taken before the day is chosen:
     // choosing it may change the month and reload the events.
-    TKaEvent* hit = nullptr;
-    QRect hitRec;
-    for (const TKaEventRec& entry : FScreenLayout.Hits) {
-        if (!entry.Event)
-            break;
-        const QRect& r = entry.Rec;
-        if (Point.x() > r.left() && Point.x() < RectRight(r) && Point.y() > r.top() && Point.y() < RectBottom(r)) {
-            hit = entry.Event;
-            hitRec = r;
-            break;
-        }
-    }
+    const TKaEventRec* entry = EventRecAt(FScreenLayout.Hits, Point);
+    TKaEvent* hit = entry ? entry->Event : nullptr;
+    const QRect hitRec = entry ? entry->Rec : QRect();
     const TDateTime old = FDate;
     SelectDayAtPoint(Point);
     if (FDate != old)
@@ -282,23 +184,17 @@ void TKaMonthView::Click(QPoint Point, const TKaOnEventClick& Report)
 
 void TKaMonthView::mousePressEvent(QMouseEvent* Event)
 {
-    const QPoint point = Event->position().toPoint();
-    if (Event->button() == Qt::RightButton) {
-        if (PopupMenu()) {
-            PopupMenu()->popup(Event->globalPosition().toPoint());
-            return;
-        }
-        setFocus(Qt::MouseFocusReason);
-        if (FRightClickChangeDate)
-            Guarded([&] { SelectDayAtPoint(point); });
-        ShowBuiltInMenu(Event->globalPosition().toPoint());
+    std::function<void(QPoint)> select;
+    if (FRightClickChangeDate)
+        select = [this](QPoint Point) { SelectDayAtPoint(Point); };
+    if (RightClick(Event, select))
         return;
-    }
     if (Event->button() != Qt::LeftButton) {
         TKaLinkableControl::mousePressEvent(Event);
         return;
     }
     setFocus(Qt::MouseFocusReason);
+    const QPoint point = Event->position().toPoint();
     Guarded([&] { Click(point, OnEventClick); });
 }
 

@@ -38,7 +38,7 @@ private:
 // The day names of a style, Sunday first.
 QString MonthDayName(TKaMVDayNameStyle Style, TKaDayType Day);
 
-class TKaMonthView : public TKaLinkableControl {
+class TKaMonthView : public TKaWeekMonthView {
     Q_OBJECT
 public:
     explicit TKaMonthView(TComponent* AOwner = nullptr, QWidget* Parent = nullptr);
@@ -51,46 +51,26 @@ public:
     void RenderToCanvas(TCanvas* Canvas, QRect Area, TKaRotationAngle Rotation, double Scale, TDateTime Day,
                         int FirstLine, int LastLine, TKaGranularity LabelGranularity, bool PrintMode) override;
     TKaMonthViewLayout LayoutFor(TCanvas& Canvas, QRect Area, TKaRotationAngle Rotation, TDateTime Day) const;
-    // 0: the date changed (no echo to the link); 2, 3: repaint.
-    void LinkHandler(TObject* Sender, int NotificationType, const QVariant& Value) override;
-    void Loaded() override;
 
     // ---- Published settings (a change repaints)
     bool KBNavigation() const { return FKBNavigation; }
     void SetKBNavigation(bool Value) { FKBNavigation = Value; }
-    TColor Color() const { return FColor; }
-    void SetColor(TColor Value) { SetAndRepaint(FColor, Value); }
     TColor OffDayColor() const { return FOffDayColor; }
     void SetOffDayColor(TColor Value) { SetAndRepaint(FOffDayColor, Value); }
     TColor SelectedDayColor() const { return FSelectedDayColor; }
     void SetSelectedDayColor(TColor Value) { SetAndRepaint(FSelectedDayColor, Value); }
-    TColor LineColor() const { return FLineColor; }
-    void SetLineColor(TColor Value) { SetAndRepaint(FLineColor, Value); }
-    const QString& DateLabelFormat() const { return FDateLabelFormat; }
-    void SetDateLabelFormat(const QString& Value) { SetAndRepaint(FDateLabelFormat, Value); }
     TKaMvDayHeadAttr* DayHeadAttributes() const { return FDayHeadAttributes.get(); }
     TKaMVDayNameStyle DayNameStyle() const { return FDayNameStyle; }
     void SetDayNameStyle(TKaMVDayNameStyle Value) { SetAndRepaint(FDayNameStyle, Value); }
     TKaFont* DayNumberFont() const { return FDayNumberFont.get(); }
-    TKaFont* EventFont() const { return FEventFont.get(); }
-    TKaFont* Font() const { return FFont.get(); }
     TFontStyles EventDayStyle() const { return FEventDayStyle; }
     void SetEventDayStyle(TFontStyles Value) { SetAndRepaint(FEventDayStyle, Value); }
-    TKaDrawingStyle DrawingStyle() const { return FDrawingStyle; }
-    void SetDrawingStyle(TKaDrawingStyle Value) { SetAndRepaint(FDrawingStyle, Value); }
-    TKaTimeFormat TimeFormat() const { return FTimeFormat; }
-    void SetTimeFormat(TKaTimeFormat Value) { SetAndRepaint(FTimeFormat, Value); }
     bool ShowEvents() const { return FShowEvents; }
     void SetShowEvents(bool Value) { SetAndRepaint(FShowEvents, Value); }
-    bool ShowEventTime() const { return FShowEventTime; }
-    void SetShowEventTime(bool Value) { SetAndRepaint(FShowEventTime, Value); }
     TKaDayType WeekStartsOn() const { return FWeekStartsOn; }
     void SetWeekStartsOn(TKaDayType Value);
     bool RightClickChangeDate() const { return FRightClickChangeDate; }
     void SetRightClickChangeDate(bool Value) { FRightClickChangeDate = Value; }
-    // A menu of the program's own replaces the built-in one.
-    QMenu* PopupMenu() const { return FPopupMenu; }
-    void SetPopupMenu(QMenu* Value) { FPopupMenu = Value; }
 
     // Replaces a day cell's built-in drawing when it sets Drawn; Day is the
     // day of the month, R the cell in logical coordinates.
@@ -111,9 +91,8 @@ public:
     void RebuildMenu();
 
     // ---- State
-    TDateTime Date() const { return FDate; }
     // Whole days only; tells the store and the control link.
-    void SetDate(TDateTime Value);
+    void SetDate(TDateTime Value) override;
     void ChangeMonth(int Months);
     TKaEvent* SelectedEvent() const { return FSelectedEvent; }
     QRect SelectedEventRec() const { return FSelectedEventRec; }
@@ -121,57 +100,33 @@ public:
 
     const TKaMonthViewLayout& ScreenLayout() const { return FScreenLayout; }
     const TKaEventArray& EventArray() const { return FScreenLayout.Hits; }
-    QMenu* BuiltInMenu() const { return FBuiltInMenu; }
-    void ShowBuiltInMenu(QPoint Global);
-    // What the painter shortens the event lines with.
-    TKaFitCache& LineFit() const { return FLineFit; }
 
 protected:
     void Paint() override;
-    void keyPressEvent(QKeyEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
-    void resizeEvent(QResizeEvent* Event) override;
-    bool event(QEvent* Event) override;
+    bool OwnsKey(int Key) const override;
+    bool HandleKey(int Key, Qt::KeyboardModifiers Modifiers) override;
 
 private:
     TKaMvContent Collect(TDateTime Day) const;
     TKaMvMetrics Measure(TCanvas& Canvas) const;
     void RefreshScreenLayout();
-    void CreateUpDown();
-    bool HandleKey(int Key, Qt::KeyboardModifiers Modifiers);
     void Click(QPoint Point, const TKaOnEventClick& Report);
-    TDateTime Today() const;
 
     bool FKBNavigation = true;
-    TColor FColor = clWindow;
     TColor FOffDayColor = clSilver;
     TColor FSelectedDayColor = clRed;
-    TColor FLineColor = clGray;
-    QString FDateLabelFormat = QStringLiteral("mmmm yyyy");
-    std::unique_ptr<TKaFont> FFont;
     std::unique_ptr<TKaMvDayHeadAttr> FDayHeadAttributes;
     TKaMVDayNameStyle FDayNameStyle = dsShort;
     std::unique_ptr<TKaFont> FDayNumberFont;
-    std::unique_ptr<TKaFont> FEventFont;
     TFontStyles FEventDayStyle;
-    TKaDrawingStyle FDrawingStyle = ds3d;
-    TKaTimeFormat FTimeFormat = tf12Hour;
     bool FShowEvents = true;
-    bool FShowEventTime = false;
     TKaDayType FWeekStartsOn = dtSunday;
     bool FRightClickChangeDate = true;
-    QMenu* FPopupMenu = nullptr;
 
-    TDateTime FDate = 0;
     TKaEvent* FSelectedEvent = nullptr;
     QRect FSelectedEventRec = Rect(-1, -1, -1, -1);
-    bool FLoaded = false;
-    bool FInLinkHandler = false;
 
     TKaMonthViewLayout FScreenLayout;
-    // Children of the widget; Qt frees them with it.
-    QWidget* FUpDown = nullptr;
-    QMenu* FBuiltInMenu = nullptr;
-    mutable TKaFitCache FLineFit;
 };

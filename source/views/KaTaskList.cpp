@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "KaException.h"
 #include "KaMisc.h"
+#include "KaViewParts.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -531,11 +532,7 @@ void TKaTaskList::InitializeDefaultPopup()
 {
     FBuiltInMenu->clear();
     const auto add = [this](const QString& Caption, int Tag, std::function<void()> Action) {
-        if (Caption.isEmpty())
-            return;
-        QAction* action = FBuiltInMenu->addAction(Caption);
-        action->setData(Tag);
-        connect(action, &QAction::triggered, this, [this, Action] { Guarded(Action); });
+        AddMenuItem(this, FBuiltInMenu, Caption, std::move(Action), Tag);
     };
     add(MenuCaptions.AddTask, KaTlTagAlways, [this] {
         if (ReadOnly() || !CheckResource())

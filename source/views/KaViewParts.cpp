@@ -4,8 +4,58 @@
 #include "KaMisc.h"
 #include "KaServices.h"
 
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QWidget>
+
+std::unique_ptr<TKaFont> MakeFont(TObject* Owner, const char* Name, int Points)
+{
+    auto font = std::make_unique<TKaFont>(Owner);
+    font->SetName(QString::fromLatin1(Name));
+    font->SetSize(Points);
+    font->SetColor(clWindowText);
+    return font;
+}
+
+QAction* AddMenuItem(TKaLinkableControl* Control, QMenu* Menu, const QString& Caption, std::function<void()> Action,
+                     const QVariant& Tag)
+{
+    if (Caption.isEmpty())
+        return nullptr;
+    QAction* action = Menu->addAction(Caption);
+    if (Tag.isValid())
+        action->setData(Tag);
+    QObject::connect(action, &QAction::triggered, Control,
+                     [Control, Action = std::move(Action)] { Control->Guarded(Action); });
+    return action;
+}
+
+bool EventInSchedule(const TKaCustomDataStore* Store, const TKaEvent* Event)
+{
+    TKaResource* resource = Store ? Store->Resource() : nullptr;
+    if (!Event || !resource)
+        return false;
+    const TKaSchedule* schedule = resource->Schedule();
+    for (int i = 0; i < schedule->EventCount(); ++i)
+        if (schedule->GetEvent(i) == Event)
+            return true;
+    return false;
+}
+
+const TKaEventRec* EventRecAt(const TKaEventArray& Hits, QPoint Point)
+{
+    for (const TKaEventRec& hit : Hits) {
+        if (!hit.Event)
+            break;
+        const QRect& r = hit.Rec;
+        if (Point.x() > r.left() && Point.x() < RectRight(r) && Point.y() > r.top() && Point.y() < RectBottom(r))
+            return &hit;
+    }
+    return nullptr;
+}
 
 void TKaViewAttributes::Invalidate()
 {
@@ -77,4 +127,92 @@ void PlaceUpDown(QWidget* UpDown, const QRect& Rec)
     for (int i = 0; i < buttons.size(); ++i)
         buttons[i]->setGeometry(i * half, 0, i == 0 ? half : Rec.width() - half, Rec.height());
     UpDown->show();
+}
+
+// ---- The week and month views' base
+
+TKaWeekMonthView::TKaWeekMonthView(TComponent* AOwner, QWidget* Parent, TDateTime Date, const char* MenuName)
+    : TKaLinkableControl(AOwner, Parent),
+      FFont(MakeFont(this, "Tahoma", 8)),
+      FEventFont(MakeFont(this, "Tahoma", 8)),
+      FDate(Date)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    FBuiltInMenu = new QMenu(this);
+    FBuiltInMenu->setObjectName(QLatin1String(MenuName));
+}
+
+TKaWeekMonthView::~TKaWeekMonthView() = default;
+
+TDateTime TKaWeekMonthView::Today() const { return DataStore() ? DataStore()->Clock().Now() : SystemClock().Now(); }
+
+void TKaWeekMonthView::Loaded()
+{
+    TKaLinkableControl::Loaded();
+    FLoaded = true;
+    if (DataStore())
+        DataStore()->SetDate(FDate);
+}
+
+void TKaWeekMonthView::LinkHandler(TObject*, int NotificationType, const QVariant& Value)
+{
+    switch (NotificationType) {
+    case KA_NOTIFY_DATE_CHANGED: {
+        const QScopedValueRollback fromLink(FInLinkHandler, true);
+        SetDate(Value.toDouble());
+        break;
+    }
+    case KA_NOTIFY_REPAINT_VIEWS:
+    case KA_NOTIFY_REPAINT_ALL: Invalidate(); break;
+    default: break;
+    }
+}
+
+void TKaWeekMonthView::ShowBuiltInMenu(QPoint Global) { FBuiltInMenu->popup(Global); }
+
+void TKaWeekMonthView::resizeEvent(QResizeEvent* Event)
+{
+    TKaLinkableControl::resizeEvent(Event);
+    Invalidate();
+}
+
+bool TKaWeekMonthView::event(QEvent* Event)
+{
+    // The keys the view acts on are its own, whatever shortcut they may
+    // also be; every other key stays with the window's shortcuts.
+    if (Event->type() == QEvent::ShortcutOverride && OwnsKey(static_cast<QKeyEvent*>(Event)->key())) {
+        Event->accept();
+        return true;
+    }
+    return TKaLinkableControl::event(Event);
+}
+
+void TKaWeekMonthView::keyPressEvent(QKeyEvent* Event)
+{
+    bool handled = false;
+    Guarded([&] { handled = HandleKey(Event->key(), Event->modifiers()); });
+    if (handled) {
+        Event->accept();
+        return;
+    }
+    TKaLinkableControl::keyPressEvent(Event);
+}
+
+bool TKaWeekMonthView::RightClick(QMouseEvent* Event, const std::function<void(QPoint Point)>& Select)
+{
+    if (Event->button() != Qt::RightButton)
+        return false;
+    const QPoint global = Event->globalPosition().toPoint();
+    if (PopupMenu()) {
+        PopupMenu()->popup(global);
+        return true;
+    }
+    setFocus(Qt::MouseFocusReason);
+    if (Select) {
+        const QPoint point = Event->position().toPoint();
+        Guarded([&] { Select(point); });
+    }
+    ShowBuiltInMenu(global);
+    return true;
 }

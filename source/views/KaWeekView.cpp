@@ -10,24 +10,13 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
 
 // ---- Attribute objects
-
-namespace {
-
-std::unique_ptr<TKaFont> MakeFont(TObject* Owner, const char* Name, int Points)
-{
-    auto font = std::make_unique<TKaFont>(Owner);
-    font->SetName(QString::fromLatin1(Name));
-    font->SetSize(Points);
-    font->SetColor(clWindowText);
-    return font;
-}
-
-}  // namespace
 
 TKaWvHeadAttributes::TKaWvHeadAttributes(QWidget* AOwner)
     : TKaViewAttributes(AOwner), FFont(MakeFont(this, "Tahoma", 10))
@@ -89,14 +78,13 @@ void TKaWvInPlaceEdit::focusOutEvent(QFocusEvent* Event)
 // ---- The view
 
 TKaWeekView::TKaWeekView(TComponent* AOwner, QWidget* Parent)
-    : TKaLinkableControl(AOwner, Parent),
-      FFont(MakeFont(this, "Tahoma", 8)),
+    : TKaWeekMonthView(AOwner, Parent, Now(), "WeekViewMenu"),
       FHeadAttributes(std::make_unique<TKaWvHeadAttributes>(this)),
       FDayHeadAttributes(std::make_unique<TKaWvDayHeadAttr>(this)),
-      FAllDayEventAttributes(std::make_unique<TKaWvAllDayEventAttributes>(this)),
-      FEventFont(MakeFont(this, "Tahoma", 8)),
-      FDate(Now())
+      FAllDayEventAttributes(std::make_unique<TKaWvAllDayEventAttributes>(this))
 {
+    FDateLabelFormat = QStringLiteral("dddd, mmmm dd, yyyy");
+    FShowEventTime = true;
     FAllDayEventAttributes->SetBackgroundColor(FColor);
     FAllDayEventAttributes->SetEventBorderColor(FLineColor);
     FWeekStart = WeekStartOf(FDate, FWeekStartsOn);
@@ -106,42 +94,12 @@ TKaWeekView::TKaWeekView(TComponent* AOwner, QWidget* Parent)
         FEditTimer.stop();
         Guarded([this] { StartEdit(); });
     });
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     resize(600, 400);
-    CreateUpDown();
-    CreateMenu();
+    FUpDown = MakeUpDown(this, [this](int Step) { SetDate(FDate + 7 * Step); });
+    RebuildMenu();
 }
 
 TKaWeekView::~TKaWeekView() = default;
-
-TDateTime TKaWeekView::Today() const { return DataStore() ? DataStore()->Clock().Now() : SystemClock().Now(); }
-
-void TKaWeekView::Loaded()
-{
-    TKaLinkableControl::Loaded();
-    FLoaded = true;
-    if (DataStore())
-        DataStore()->SetDate(FDate);
-}
-
-void TKaWeekView::LinkHandler(TObject*, int NotificationType, const QVariant& Value)
-{
-    switch (NotificationType) {
-    case KA_NOTIFY_DATE_CHANGED: {
-        FInLinkHandler = true;
-        struct TReset {
-            bool& Flag;
-            ~TReset() { Flag = false; }
-        } reset{FInLinkHandler};
-        SetDate(Value.toDouble());
-        break;
-    }
-    case KA_NOTIFY_REPAINT_VIEWS:
-    case KA_NOTIFY_REPAINT_ALL: Invalidate(); break;
-    default: break;
-    }
-}
 
 void TKaWeekView::SetWeekStartsOn(TKaDayType Value)
 {
@@ -194,12 +152,6 @@ void TKaWeekView::ChangeYear(int Years)
 
 void TKaWeekView::Paint() { RenderToCanvas(&Canvas(), rect(), ra0, 1.0, FWeekStart, -1, -1, gr30Min, false); }
 
-void TKaWeekView::resizeEvent(QResizeEvent* Event)
-{
-    TKaLinkableControl::resizeEvent(Event);
-    Invalidate();
-}
-
 void TKaWeekView::RefreshScreenLayout()
 {
     QImage scratch(1, 1, QImage::Format_RGB32);
@@ -207,30 +159,14 @@ void TKaWeekView::RefreshScreenLayout()
     FScreenLayout = LayoutFor(canvas, rect(), ra0, FWeekStart);
 }
 
-// ---- Up-down control and menu
-
-void TKaWeekView::CreateUpDown()
-{
-    FUpDown = MakeUpDown(this, [this](int Step) { SetDate(FDate + 7 * Step); });
-}
-
-void TKaWeekView::CreateMenu()
-{
-    FBuiltInMenu = new QMenu(this);
-    FBuiltInMenu->setObjectName(QStringLiteral("WeekViewMenu"));
-    RebuildMenu();
-}
+// ---- Menu
 
 void TKaWeekView::RebuildMenu()
 {
     FBuiltInMenu->clear();
     FEventActions.clear();
-    const auto add = [this](QMenu* Menu, const QString& Caption, std::function<void()> Action) -> QAction* {
-        if (Caption.isEmpty())
-            return nullptr;
-        QAction* action = Menu->addAction(Caption);
-        connect(action, &QAction::triggered, this, [this, Action] { Guarded(Action); });
-        return action;
+    const auto add = [this](QMenu* Menu, const QString& Caption, std::function<void()> Action) {
+        return AddMenuItem(this, Menu, Caption, std::move(Action));
     };
     add(FBuiltInMenu, MenuCaptions.AddEvent, [this] { AddEventOnDate(); });
     if (QAction* a = add(FBuiltInMenu, MenuCaptions.EditEvent, [this] {
@@ -256,18 +192,13 @@ void TKaWeekView::RebuildMenu()
     add(dates, MenuCaptions.PreviousYear, [this] { ChangeYear(-1); });
 }
 
-void TKaWeekView::PrepareMenu()
+void TKaWeekView::ShowBuiltInMenu(QPoint Global)
 {
     for (QAction* action : FBuiltInMenu->actions())
         action->setEnabled(!ReadOnly());
     for (QAction* action : FEventActions)
         action->setEnabled(!ReadOnly() && FActiveEvent);
-}
-
-void TKaWeekView::ShowBuiltInMenu(QPoint Global)
-{
-    PrepareMenu();
-    FBuiltInMenu->popup(Global);
+    TKaWeekMonthView::ShowBuiltInMenu(Global);
 }
 
 // ---- Selection
@@ -280,20 +211,16 @@ void TKaWeekView::ClearSelection()
 
 bool TKaWeekView::SelectEventAtPoint(QPoint Point)
 {
-    for (const TKaEventRec& hit : FScreenLayout.Hits) {
-        if (!hit.Event)
-            break;
-        const QRect& r = hit.Rec;
-        if (Point.x() > r.left() && Point.x() < RectRight(r) && Point.y() > r.top() && Point.y() < RectBottom(r)) {
-            FActiveEvent = hit.Event;
-            FActiveEventRec = r;
-            FActivePoint = Point;
-            Invalidate();
-            return true;
-        }
+    const TKaEventRec* hit = EventRecAt(FScreenLayout.Hits, Point);
+    if (!hit) {
+        ClearSelection();
+        return false;
     }
-    ClearSelection();
-    return false;
+    FActiveEvent = hit->Event;
+    FActiveEventRec = hit->Rec;
+    FActivePoint = Point;
+    Invalidate();
+    return true;
 }
 
 void TKaWeekView::SelectDayAtPoint(QPoint Point)
@@ -308,18 +235,6 @@ void TKaWeekView::SelectDayAtPoint(QPoint Point)
     if (FDate != old)
         RefreshScreenLayout();
     Invalidate();
-}
-
-bool TKaWeekView::Alive(const TKaEvent* Event) const
-{
-    TKaResource* resource = DataStore() ? DataStore()->Resource() : nullptr;
-    if (!Event || !resource)
-        return false;
-    const TKaSchedule* schedule = resource->Schedule();
-    for (int i = 0; i < schedule->EventCount(); ++i)
-        if (schedule->GetEvent(i) == Event)
-            return true;
-    return false;
 }
 
 // ---- Editing
@@ -409,12 +324,18 @@ void TKaWeekView::EndEdit()
 {
     if (!FEditor || FEnding)
         return;
-    FEnding = true;
     TKaWvInPlaceEdit* editor = FEditor;
     FEditor = nullptr;
     editor->OnExit = nullptr;
     const QString text = editor->toPlainText();
-    try {
+    {
+        const QScopedValueRollback ending(FEnding, true);
+        // Gone also when posting fails; the editor may be ending from
+        // inside its own key handler.
+        const auto drop = qScopeGuard([editor] {
+            editor->hide();
+            editor->deleteLater();
+        });
         if (Alive(FActiveEvent) && text != FActiveEvent->Description()) {
             FActiveEvent->SetDescription(text);
             FActiveEvent->SetChanged(true);
@@ -422,16 +343,7 @@ void TKaWeekView::EndEdit()
                 AfterEdit(this, FActiveEvent);
             DataStore()->PostEvents();
         }
-    } catch (...) {
-        FEnding = false;
-        editor->hide();
-        editor->deleteLater();
-        throw;
     }
-    editor->hide();
-    // The editor may be ending from inside its own key handler.
-    editor->deleteLater();
-    FEnding = false;
     Invalidate();
     // Leaving the editor for another control keeps the focus there.
     QWidget* focus = QApplication::focusWidget();
@@ -441,19 +353,11 @@ void TKaWeekView::EndEdit()
 
 // ---- Keyboard
 
-bool TKaWeekView::event(QEvent* Event)
+bool TKaWeekView::OwnsKey(int Key) const
 {
-    if (Event->type() == QEvent::ShortcutOverride) {
-        // The keys the view acts on are its own, whatever shortcut they
-        // may also be; every other key stays with the window's shortcuts.
-        static const QList<int> own{Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Up,   Qt::Key_Down,
-                                    Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Menu, Qt::Key_F10};
-        if (own.contains(static_cast<QKeyEvent*>(Event)->key())) {
-            Event->accept();
-            return true;
-        }
-    }
-    return TKaLinkableControl::event(Event);
+    static const QList<int> own{Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Up,   Qt::Key_Down,
+                                Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Menu, Qt::Key_F10};
+    return own.contains(Key);
 }
 
 bool TKaWeekView::HandleKey(int Key, Qt::KeyboardModifiers Modifiers)
@@ -500,36 +404,21 @@ bool TKaWeekView::HandleKey(int Key, Qt::KeyboardModifiers Modifiers)
     }
 }
 
-void TKaWeekView::keyPressEvent(QKeyEvent* Event)
-{
-    bool handled = false;
-    Guarded([&] { handled = HandleKey(Event->key(), Event->modifiers()); });
-    if (handled) {
-        Event->accept();
-        return;
-    }
-    TKaLinkableControl::keyPressEvent(Event);
-}
-
 // ---- Mouse
 
 void TKaWeekView::mousePressEvent(QMouseEvent* Event)
 {
-    const QPoint point = Event->position().toPoint();
-    if (Event->button() == Qt::RightButton) {
-        if (PopupMenu()) {
-            PopupMenu()->popup(Event->globalPosition().toPoint());
-            return;
-        }
-        setFocus(Qt::MouseFocusReason);
-        Guarded([&] {
-            SelectDayAtPoint(point);
-            SelectEventAtPoint(point);
-        });
-        FEditTimer.stop();
-        ShowBuiltInMenu(Event->globalPosition().toPoint());
+    const bool ownMenu = PopupMenu() != nullptr;
+    if (RightClick(Event, [this](QPoint Point) {
+            SelectDayAtPoint(Point);
+            SelectEventAtPoint(Point);
+        })) {
+        // The menu shows for the event under the pointer: no edit starts.
+        if (!ownMenu)
+            FEditTimer.stop();
         return;
     }
+    const QPoint point = Event->position().toPoint();
     if (Event->button() != Qt::LeftButton) {
         TKaLinkableControl::mousePressEvent(Event);
         return;

@@ -88,7 +88,7 @@ private:
     void Exit();
 };
 
-class TKaWeekView : public TKaLinkableControl {
+class TKaWeekView : public TKaWeekMonthView {
     Q_OBJECT
 public:
     explicit TKaWeekView(TComponent* AOwner = nullptr, QWidget* Parent = nullptr);
@@ -102,33 +102,13 @@ public:
                         int FirstLine, int LastLine, TKaGranularity LabelGranularity, bool PrintMode) override;
     // The layout RenderToCanvas draws for these arguments, without drawing.
     TKaWeekViewLayout LayoutFor(TCanvas& Canvas, QRect Area, TKaRotationAngle Rotation, TDateTime Day) const;
-    // 0: the date changed (no echo to the link); 2, 3: repaint.
-    void LinkHandler(TObject* Sender, int NotificationType, const QVariant& Value) override;
-    void Loaded() override;
 
     // ---- Published settings (a change repaints)
     TKaDayType WeekStartsOn() const { return FWeekStartsOn; }
     void SetWeekStartsOn(TKaDayType Value);
-    TColor Color() const { return FColor; }
-    void SetColor(TColor Value) { SetAndRepaint(FColor, Value); }
-    TColor LineColor() const { return FLineColor; }
-    void SetLineColor(TColor Value) { SetAndRepaint(FLineColor, Value); }
-    TKaDrawingStyle DrawingStyle() const { return FDrawingStyle; }
-    void SetDrawingStyle(TKaDrawingStyle Value) { SetAndRepaint(FDrawingStyle, Value); }
-    const QString& DateLabelFormat() const { return FDateLabelFormat; }
-    void SetDateLabelFormat(const QString& Value) { SetAndRepaint(FDateLabelFormat, Value); }
     TKaWvHeadAttributes* HeadAttributes() const { return FHeadAttributes.get(); }
     TKaWvDayHeadAttr* DayHeadAttributes() const { return FDayHeadAttributes.get(); }
     TKaWvAllDayEventAttributes* AllDayEventAttributes() const { return FAllDayEventAttributes.get(); }
-    TKaFont* EventFont() const { return FEventFont.get(); }
-    TKaFont* Font() const { return FFont.get(); }
-    TKaTimeFormat TimeFormat() const { return FTimeFormat; }
-    void SetTimeFormat(TKaTimeFormat Value) { SetAndRepaint(FTimeFormat, Value); }
-    bool ShowEventTime() const { return FShowEventTime; }
-    void SetShowEventTime(bool Value) { SetAndRepaint(FShowEventTime, Value); }
-    // A menu of the program's own replaces the built-in one.
-    QMenu* PopupMenu() const { return FPopupMenu; }
-    void SetPopupMenu(QMenu* Value) { FPopupMenu = Value; }
 
     TKaBeforeEditEvent BeforeEdit;
     TKaAfterEditEvent AfterEdit;
@@ -155,8 +135,7 @@ public:
     void RebuildMenu();
 
     // ---- State
-    TDateTime Date() const { return FDate; }
-    void SetDate(TDateTime Value);
+    void SetDate(TDateTime Value) override;
     TDateTime WeekStart() const { return FWeekStart; }
     TKaEvent* ActiveEvent() const { return FActiveEvent; }
     QRect ActiveEventRec() const { return FActiveEventRec; }
@@ -180,63 +159,39 @@ public:
     const TKaWeekViewLayout& ScreenLayout() const { return FScreenLayout; }
     const TKaEventArray& EventArray() const { return FScreenLayout.Hits; }
     TKaWvInPlaceEdit* Editor() const { return FEditor; }
-    // What the painter shortens the event lines with.
-    TKaFitCache& LineFit() const { return FLineFit; }
     const QTimer* EditTimer() const { return &FEditTimer; }
-    QMenu* BuiltInMenu() const { return FBuiltInMenu; }
-    void ShowBuiltInMenu(QPoint Global);
+    // Items that need a selected event are enabled only with one.
+    void ShowBuiltInMenu(QPoint Global) override;
 
 protected:
     void Paint() override;
-    void keyPressEvent(QKeyEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
-    void resizeEvent(QResizeEvent* Event) override;
-    bool event(QEvent* Event) override;
+    bool OwnsKey(int Key) const override;
+    bool HandleKey(int Key, Qt::KeyboardModifiers Modifiers) override;
 
 private:
     TKaWvContent Collect(TDateTime WeekStart) const;
     TKaWvMetrics Measure(TCanvas& Canvas) const;
     void RefreshScreenLayout();
-    void CreateUpDown();
-    void CreateMenu();
-    void PrepareMenu();
     void ClearSelection();
-    bool HandleKey(int Key, Qt::KeyboardModifiers Modifiers);
-    // The event is still one of the current resource's (a reload may have
-    // freed what the last rendering showed).
-    bool Alive(const TKaEvent* Event) const;
-    TDateTime Today() const;
+    // The event is still one of the current resource's.
+    bool Alive(const TKaEvent* Event) const { return EventInSchedule(DataStore(), Event); }
 
     TKaDayType FWeekStartsOn = dtMonday;
-    TColor FColor = clWindow;
-    TColor FLineColor = clGray;
-    TKaDrawingStyle FDrawingStyle = ds3d;
-    QString FDateLabelFormat = QStringLiteral("dddd, mmmm dd, yyyy");
-    std::unique_ptr<TKaFont> FFont;
     std::unique_ptr<TKaWvHeadAttributes> FHeadAttributes;
     std::unique_ptr<TKaWvDayHeadAttr> FDayHeadAttributes;
     std::unique_ptr<TKaWvAllDayEventAttributes> FAllDayEventAttributes;
-    std::unique_ptr<TKaFont> FEventFont;
-    TKaTimeFormat FTimeFormat = tf12Hour;
-    bool FShowEventTime = true;
-    QMenu* FPopupMenu = nullptr;
 
-    TDateTime FDate = 0;
     TDateTime FWeekStart = 0;
     TKaEvent* FActiveEvent = nullptr;
     QRect FActiveEventRec = Rect(-1, -1, -1, -1);
     QPoint FActivePoint;
-    bool FLoaded = false;
-    bool FInLinkHandler = false;
     bool FEnding = false;
 
     TKaWeekViewLayout FScreenLayout;
     QTimer FEditTimer;
-    // Children of the widget; Qt frees them with it.
+    // A child of the widget; Qt frees it with it.
     QPointer<TKaWvInPlaceEdit> FEditor;
-    QWidget* FUpDown = nullptr;
-    QMenu* FBuiltInMenu = nullptr;
-    std::vector<QAction*> FEventActions;  // tagged 1: need a selected event
-    mutable TKaFitCache FLineFit;
+    std::vector<QAction*> FEventActions;  // need a selected event
 };
