@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -94,16 +93,7 @@ void TKaDayView::Loaded()
 
 void TKaDayView::LinkHandler(TObject*, int NotificationType, const QVariant& Value)
 {
-    switch (NotificationType) {
-    case KA_NOTIFY_DATE_CHANGED: {
-        const QScopedValueRollback fromLink(FInLinkHandler, true);
-        SetDate(Value.toDouble());
-        break;
-    }
-    case KA_NOTIFY_REPAINT_VIEWS:
-    case KA_NOTIFY_REPAINT_ALL: Invalidate(); break;
-    default: break;
-    }
+    TakeLinkNotification(*this, NotificationType, Value, FInLinkHandler, [this](TDateTime Date) { SetDate(Date); });
 }
 
 // ---- Navigation

@@ -30,7 +30,7 @@ QString MonthDayName(TKaMVDayNameStyle Style, TKaDayType Day)
 }
 
 TKaMonthView::TKaMonthView(TComponent* AOwner, QWidget* Parent)
-    : TKaWeekMonthView(AOwner, Parent, std::floor(Now()), "MonthViewMenu"),
+    : TKaWeekMonthView(AOwner, Parent, itMonthView, std::floor(Now()), "MonthViewMenu"),
       FDayHeadAttributes(std::make_unique<TKaMvDayHeadAttr>(this)),
       FDayNumberFont(MakeFont(this, "Tahoma", 8))
 {
@@ -39,8 +39,6 @@ TKaMonthView::TKaMonthView(TComponent* AOwner, QWidget* Parent)
     FUpDown = MakeUpDown(this, [this](int Step) { ChangeMonth(Step); });
     RebuildMenu();
 }
-
-TKaMonthView::~TKaMonthView() = default;
 
 void TKaMonthView::SetWeekStartsOn(TKaDayType Value)
 {
@@ -71,8 +69,6 @@ void TKaMonthView::SetDate(TDateTime Value)
 }
 
 void TKaMonthView::ChangeMonth(int Months) { SetDate(MonthShiftDate(FDate, Months)); }
-
-void TKaMonthView::Paint() { RenderToCanvas(&Canvas(), rect(), ra0, 1.0, FDate, -1, -1, gr30Min, false); }
 
 void TKaMonthView::RefreshScreenLayout()
 {

@@ -42,14 +42,8 @@ class TKaMonthView : public TKaWeekMonthView {
     Q_OBJECT
 public:
     explicit TKaMonthView(TComponent* AOwner = nullptr, QWidget* Parent = nullptr);
-    ~TKaMonthView() override;
 
-    TKaItemType GetControlType() const override { return itMonthView; }
-    // Shows the month of Day (of Date when Day is 0). A screen rendering
-    // keeps its layout and places the up-down control; scale, lines and
-    // label granularity are not used.
-    void RenderToCanvas(TCanvas* Canvas, QRect Area, TKaRotationAngle Rotation, double Scale, TDateTime Day,
-                        int FirstLine, int LastLine, TKaGranularity LabelGranularity, bool PrintMode) override;
+    // The layout of the month of Day (of Date when Day is 0), without drawing.
     TKaMonthViewLayout LayoutFor(TCanvas& Canvas, QRect Area, TKaRotationAngle Rotation, TDateTime Day) const;
 
     // ---- Published settings (a change repaints)
@@ -78,13 +72,7 @@ public:
     TKaOnEventClick OnEventClick;
     TKaOnEventClick OnEventDblClick;
 
-    struct TMenuCaptions {
-        QString Today = QStringLiteral("Today");
-        QString NextMonth = QStringLiteral("Next Month");
-        QString PreviousMonth = QStringLiteral("Previous Month");
-        QString NextYear = QStringLiteral("Next Year");
-        QString PreviousYear = QStringLiteral("Previous Year");
-    };
+    using TMenuCaptions = TKaDateMenuCaptions;
     // Read when the menu is built: set before the view is first shown, or
     // call RebuildMenu.
     TMenuCaptions MenuCaptions;
@@ -102,7 +90,7 @@ public:
     const TKaEventArray& EventArray() const { return FScreenLayout.Hits; }
 
 protected:
-    void Paint() override;
+    QRect Render(TCanvas& Canvas, QRect Area, TKaRotationAngle Rotation, TDateTime Day, bool PrintMode) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     bool OwnsKey(int Key) const override;

@@ -60,15 +60,14 @@ TKaMonthViewLayout TKaMonthView::LayoutFor(TCanvas& Canvas, QRect Area, TKaRotat
 namespace {
 
 struct TKaMvColors {
-    TColor Shadow, Highlight, DkShadow, Face;
     TColor Background, DayHead, Grid, OffDay, Selected, Number;
 };
 
-class TKaMvPainter {
+class TKaMvPainter : TKaViewPainter {
 public:
     TKaMvPainter(TKaMonthView& View, TCanvas& Canvas, const TKaMonthViewLayout& Layout, const QRect& Viewport,
                  TKaRotationAngle Rotation, TDateTime Shown, bool PrintMode)
-        : V(View), C(&Canvas), L(Layout), Area(Viewport), Rot(Rotation), Shown(Shown), PrintMode(PrintMode)
+        : TKaViewPainter(Canvas, Viewport, Rotation), V(View), L(Layout), Shown(Shown), PrintMode(PrintMode)
     {}
 
     void Run();
@@ -83,16 +82,9 @@ private:
     void DrawEvents(const TKaMvCell& Cell);
     void DrawFrame();
 
-    void Fill(const QRect& R, TColor Color);
-    void Bevel(const QRect& R, TColor TopLeft, TColor BottomRight);
-    void Text(int X, int Y, const QString& S) { RotTextOut(C, Rot, Area, X, Y, S); }
-
     // NOLINTBEGIN(readability-identifier-naming)
     TKaMonthView& V;
-    TCanvas* C;
     const TKaMonthViewLayout& L;
-    QRect Area;
-    TKaRotationAngle Rot;
     TDateTime Shown;
     bool PrintMode;
     TKaMvColors Colors{};
@@ -106,10 +98,7 @@ private:
 void TKaMvPainter::Run()
 {
     ChooseColors();
-    C->Pen().SetStyle(psSolid);
-    C->Pen().SetWidth(1);
-    C->Brush().SetStyle(bsSolid);
-    C->SetClipRect(Area);
+    Begin();
     Fill(Rect(L.Left, L.Top, L.Right, L.Bottom), Colors.Background);
     DrawBand();
     DrawDayNames();
@@ -150,16 +139,13 @@ void TKaMvPainter::MeasureNumbers()
 
 void TKaMvPainter::ChooseColors()
 {
+    ChooseFrameColors(PrintMode);
     if (PrintMode) {
         // The current day's number stays black on paper, where white on
         // white would hide it.
-        Colors = {clBlack, clBlack, clBlack, clBlack, clWhite, clSilver, clBlack, clSilver, clBlack, clBlack};
+        Colors = {clWhite, clSilver, clBlack, clSilver, clBlack, clBlack};
         return;
     }
-    Colors.Shadow = clBtnShadow;
-    Colors.Highlight = clBtnHighlight;
-    Colors.DkShadow = cl3DDkShadow;
-    Colors.Face = clBtnFace;
     Colors.Background = V.Color();
     Colors.DayHead = V.DayHeadAttributes()->Color();
     Colors.Grid = V.LineColor();
@@ -171,7 +157,7 @@ void TKaMvPainter::ChooseColors()
 void TKaMvPainter::DrawBand()
 {
     Fill(L.Band, Colors.DayHead);
-    Bevel(L.Band, Colors.Highlight, V.DrawingStyle() == ds3d ? Colors.DkShadow : Colors.Shadow);
+    Bevel(L.Band, Frame.Highlight, V.DrawingStyle() == ds3d ? Frame.DkShadow : Frame.Shadow);
     C->SetFont(*V.DayHeadAttributes()->Font());
     QString label = FormatDateTime(V.DateLabelFormat(), Shown);
     const int width = C->TextWidth(label);
@@ -188,10 +174,10 @@ void TKaMvPainter::DrawBand()
 void TKaMvPainter::DrawDayNames()
 {
     Fill(L.DayNames, Colors.DayHead);
-    Bevel(L.DayNames, Colors.Highlight, V.DrawingStyle() == ds3d ? Colors.DkShadow : Colors.Shadow);
+    Bevel(L.DayNames, Frame.Highlight, V.DrawingStyle() == ds3d ? Frame.DkShadow : Frame.Shadow);
     for (const QRect& line : L.NameSeparators) {
-        Fill(line, Colors.Shadow);
-        Fill(line.translated(1, 0), Colors.Highlight);
+        Fill(line, Frame.Shadow);
+        Fill(line.translated(1, 0), Frame.Highlight);
     }
     C->SetFont(*V.DayHeadAttributes()->Font());
     for (int c = 0; c < KaMvCols; ++c) {
@@ -261,47 +247,24 @@ void TKaMvPainter::DrawFrame()
 {
     const QRect outer = Rect(L.Left, L.Top, L.Right, L.Bottom);
     if (V.DrawingStyle() == ds3d) {
-        Bevel(outer, Colors.Shadow, Colors.Highlight);
-        Bevel(outer.adjusted(1, 1, -1, -1), Colors.DkShadow, Colors.Face);
+        Bevel(outer, Frame.Shadow, Frame.Highlight);
+        Bevel(outer.adjusted(1, 1, -1, -1), Frame.DkShadow, Frame.Face);
     } else {
-        Bevel(outer, Colors.Shadow, Colors.Shadow);
+        Bevel(outer, Frame.Shadow, Frame.Shadow);
     }
-}
-
-void TKaMvPainter::Fill(const QRect& R, TColor Color)
-{
-    C->Brush().SetStyle(bsSolid);
-    C->Brush().SetColor(Color);
-    RotFillRect(C, Rot, Area, R);
-}
-
-void TKaMvPainter::Bevel(const QRect& R, TColor TopLeft, TColor BottomRight)
-{
-    const int l = R.left(), t = R.top(), r = RectRight(R) - 1, b = RectBottom(R) - 1;
-    Fill(Rect(l, t, r, t + 1), TopLeft);
-    Fill(Rect(l, t, l + 1, b), TopLeft);
-    Fill(Rect(l, b, r + 1, b + 1), BottomRight);
-    Fill(Rect(r, t, r + 1, b), BottomRight);
 }
 
 }  // namespace
 
 // ---- The pipeline
 
-void TKaMonthView::RenderToCanvas(TCanvas* Canvas, QRect Area, TKaRotationAngle Rotation, double, TDateTime Day, int,
-                                  int, TKaGranularity, bool PrintMode)
+QRect TKaMonthView::Render(TCanvas& Canvas, QRect Area, TKaRotationAngle Rotation, TDateTime Day, bool PrintMode)
 {
-    if (!Canvas)
-        return;
     const TDateTime shown = Day == 0 ? FDate : Day;
-    TKaMonthViewLayout layout = LayoutFor(*Canvas, Area, Rotation, shown);
-    {
-        TCanvasSaver saved(*Canvas);
-        TKaMvPainter(*this, *Canvas, layout, Area, Rotation, shown, PrintMode).Run();
-    }
+    TKaMonthViewLayout layout = LayoutFor(Canvas, Area, Rotation, shown);
+    TKaMvPainter(*this, Canvas, layout, Area, Rotation, shown, PrintMode).Run();
     // A printout keeps its layout to itself: the screen's stays for hit tests.
-    if (PrintMode)
-        return;
-    FScreenLayout = std::move(layout);
-    PlaceUpDown(FUpDown, RotateRect(Rotation, Area, FScreenLayout.UpDown));
+    if (!PrintMode)
+        FScreenLayout = std::move(layout);
+    return FScreenLayout.UpDown;
 }

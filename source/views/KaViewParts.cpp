@@ -1,6 +1,7 @@
 #include "KaViewParts.h"
 
 #include "Dialogs.h"
+#include "KaCanvasUtils.h"
 #include "KaMisc.h"
 #include "KaServices.h"
 
@@ -45,6 +46,21 @@ bool EventInSchedule(const TKaCustomDataStore* Store, const TKaEvent* Event)
     return false;
 }
 
+void TakeLinkNotification(TKaLinkableControl& View, int NotificationType, const QVariant& Value, bool& InLinkHandler,
+                          const std::function<void(TDateTime Date)>& SetDate)
+{
+    switch (NotificationType) {
+    case KA_NOTIFY_DATE_CHANGED: {
+        const QScopedValueRollback fromLink(InLinkHandler, true);
+        SetDate(Value.toDouble());
+        break;
+    }
+    case KA_NOTIFY_REPAINT_VIEWS:
+    case KA_NOTIFY_REPAINT_ALL: View.Invalidate(); break;
+    default: break;
+    }
+}
+
 const TKaEventRec* EventRecAt(const TKaEventArray& Hits, QPoint Point)
 {
     for (const TKaEventRec& hit : Hits) {
@@ -56,6 +72,40 @@ const TKaEventRec* EventRecAt(const TKaEventArray& Hits, QPoint Point)
     }
     return nullptr;
 }
+
+void TKaViewPainter::ChooseFrameColors(bool PrintMode)
+{
+    if (PrintMode)
+        Frame = {clBlack, clBlack, clBlack, clBlack};
+    else
+        Frame = {clBtnShadow, clBtnHighlight, cl3DDkShadow, clBtnFace};
+}
+
+void TKaViewPainter::Begin()
+{
+    C->Pen().SetStyle(psSolid);
+    C->Pen().SetWidth(1);
+    C->Brush().SetStyle(bsSolid);
+    C->SetClipRect(Area);
+}
+
+void TKaViewPainter::Fill(const QRect& R, TColor Color)
+{
+    C->Brush().SetStyle(bsSolid);
+    C->Brush().SetColor(Color);
+    RotFillRect(C, Rot, Area, R);
+}
+
+void TKaViewPainter::Bevel(const QRect& R, TColor TopLeft, TColor BottomRight)
+{
+    const int l = R.left(), t = R.top(), r = RectRight(R) - 1, b = RectBottom(R) - 1;
+    Fill(Rect(l, t, r, t + 1), TopLeft);
+    Fill(Rect(l, t, l + 1, b), TopLeft);
+    Fill(Rect(l, b, r + 1, b + 1), BottomRight);
+    Fill(Rect(r, t, r + 1, b), BottomRight);
+}
+
+void TKaViewPainter::Text(int X, int Y, const QString& S) { RotTextOut(C, Rot, Area, X, Y, S); }
 
 void TKaViewAttributes::Invalidate()
 {
@@ -131,8 +181,10 @@ void PlaceUpDown(QWidget* UpDown, const QRect& Rec)
 
 // ---- The week and month views' base
 
-TKaWeekMonthView::TKaWeekMonthView(TComponent* AOwner, QWidget* Parent, TDateTime Date, const char* MenuName)
+TKaWeekMonthView::TKaWeekMonthView(TComponent* AOwner, QWidget* Parent, TKaItemType ControlType, TDateTime Date,
+                                   const char* MenuName)
     : TKaLinkableControl(AOwner, Parent),
+      FControlType(ControlType),
       FFont(MakeFont(this, "Tahoma", 8)),
       FEventFont(MakeFont(this, "Tahoma", 8)),
       FDate(Date)
@@ -157,17 +209,25 @@ void TKaWeekMonthView::Loaded()
 
 void TKaWeekMonthView::LinkHandler(TObject*, int NotificationType, const QVariant& Value)
 {
-    switch (NotificationType) {
-    case KA_NOTIFY_DATE_CHANGED: {
-        const QScopedValueRollback fromLink(FInLinkHandler, true);
-        SetDate(Value.toDouble());
-        break;
-    }
-    case KA_NOTIFY_REPAINT_VIEWS:
-    case KA_NOTIFY_REPAINT_ALL: Invalidate(); break;
-    default: break;
-    }
+    TakeLinkNotification(*this, NotificationType, Value, FInLinkHandler, [this](TDateTime Date) { SetDate(Date); });
 }
+
+void TKaWeekMonthView::RenderToCanvas(TCanvas* Canvas, QRect Area, TKaRotationAngle Rotation, double, TDateTime Day,
+                                      int, int, TKaGranularity, bool PrintMode)
+{
+    if (!Canvas)
+        return;
+    QRect upDown;
+    {
+        TCanvasSaver saved(*Canvas);
+        upDown = Render(*Canvas, Area, Rotation, Day, PrintMode);
+    }
+    if (!PrintMode)
+        PlaceUpDown(FUpDown, RotateRect(Rotation, Area, upDown));
+}
+
+// Day 0: the view's own date (the month view's) or week (the week view's).
+void TKaWeekMonthView::Paint() { RenderToCanvas(&Canvas(), rect(), ra0, 1.0, 0, -1, -1, gr30Min, false); }
 
 void TKaWeekMonthView::ShowBuiltInMenu(QPoint Global) { FBuiltInMenu->popup(Global); }
 

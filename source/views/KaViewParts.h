@@ -34,9 +34,53 @@ QAction* AddMenuItem(TKaLinkableControl* Control, QMenu* Menu, const QString& Ca
 // reload may have freed what a rendering showed.
 bool EventInSchedule(const TKaCustomDataStore* Store, const TKaEvent* Event);
 
+// A date view's answer to its control link: a date sent is set with
+// InLinkHandler true (so the view does not send it back); 2 and 3 repaint.
+void TakeLinkNotification(TKaLinkableControl& View, int NotificationType, const QVariant& Value, bool& InLinkHandler,
+                          const std::function<void(TDateTime Date)>& SetDate);
+
 // The first event entry Point falls strictly inside, in drawing order (an
 // entry without an event ends the list); null when none.
 const TKaEventRec* EventRecAt(const TKaEventArray& Hits, QPoint Point);
+
+// The date moves of the week and month views' built-in menus (an empty
+// caption leaves its item out).
+struct TKaDateMenuCaptions {
+    QString Today = QStringLiteral("Today");
+    QString NextMonth = QStringLiteral("Next Month");
+    QString PreviousMonth = QStringLiteral("Previous Month");
+    QString NextYear = QStringLiteral("Next Year");
+    QString PreviousYear = QStringLiteral("Previous Year");
+};
+
+// What the week and month views' painters share: the canvas, the area the
+// viewport is turned in, and filled rectangles in the viewport's coordinates.
+class TKaViewPainter {
+protected:
+    TKaViewPainter(TCanvas& Canvas, const QRect& Viewport, TKaRotationAngle Rotation)
+        : C(&Canvas), Area(Viewport), Rot(Rotation)
+    {}
+    struct TKaFrameColors {
+        TColor Shadow, Highlight, DkShadow, Face;
+    };
+
+    // Black on paper; the system's button colours on screen.
+    void ChooseFrameColors(bool PrintMode);
+    // A solid one-pixel pen and a solid brush, clipped to the area.
+    void Begin();
+    void Fill(const QRect& R, TColor Color);
+    // R's outermost pixels: top and left in one colour, bottom and right in
+    // the other.
+    void Bevel(const QRect& R, TColor TopLeft, TColor BottomRight);
+    void Text(int X, int Y, const QString& S);
+
+    // NOLINTBEGIN(readability-identifier-naming)
+    TCanvas* C;
+    QRect Area;
+    TKaRotationAngle Rot;
+    TKaFrameColors Frame{};
+    // NOLINTEND(readability-identifier-naming)
+};
 
 // Base of the views' attribute objects: a change repaints the owner.
 class TKaViewAttributes : public TKaPersistent {
@@ -90,6 +134,13 @@ class TKaWeekMonthView : public TKaLinkableControl {
 public:
     ~TKaWeekMonthView() override;
 
+    TKaItemType GetControlType() const final { return FControlType; }
+
+    // Shows the view for Day (the view's own date when Day is 0). A screen
+    // rendering (print mode false) keeps its layout for hit tests and places
+    // the up-down control; scale, lines and label granularity are not used.
+    void RenderToCanvas(TCanvas* Canvas, QRect Area, TKaRotationAngle Rotation, double Scale, TDateTime Day,
+                        int FirstLine, int LastLine, TKaGranularity LabelGranularity, bool PrintMode) final;
     // 0: the date changed (no echo to the link); 2, 3: repaint.
     void LinkHandler(TObject* Sender, int NotificationType, const QVariant& Value) override;
     void Loaded() override;
@@ -125,8 +176,13 @@ public:
 
 protected:
     // Date is the first date shown; the menu is empty and named MenuName.
-    TKaWeekMonthView(TComponent* AOwner, QWidget* Parent, TDateTime Date, const char* MenuName);
+    TKaWeekMonthView(TComponent* AOwner, QWidget* Parent, TKaItemType ControlType, TDateTime Date,
+                     const char* MenuName);
 
+    // Lays Day out on Area and draws from that layout, which a screen
+    // rendering keeps; returns where the up-down control goes in it.
+    virtual QRect Render(TCanvas& Canvas, QRect Area, TKaRotationAngle Rotation, TDateTime Day, bool PrintMode) = 0;
+    void Paint() override;
     void keyPressEvent(QKeyEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     bool event(QEvent* Event) override;
@@ -139,6 +195,7 @@ protected:
     bool RightClick(QMouseEvent* Event, const std::function<void(QPoint Point)>& Select);
     TDateTime Today() const;
 
+    const TKaItemType FControlType;
     TColor FColor = clWindow;
     TColor FLineColor = clGray;
     TKaDrawingStyle FDrawingStyle = ds3d;

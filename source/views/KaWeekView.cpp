@@ -78,7 +78,7 @@ void TKaWvInPlaceEdit::focusOutEvent(QFocusEvent* Event)
 // ---- The view
 
 TKaWeekView::TKaWeekView(TComponent* AOwner, QWidget* Parent)
-    : TKaWeekMonthView(AOwner, Parent, Now(), "WeekViewMenu"),
+    : TKaWeekMonthView(AOwner, Parent, itWeekView, Now(), "WeekViewMenu"),
       FHeadAttributes(std::make_unique<TKaWvHeadAttributes>(this)),
       FDayHeadAttributes(std::make_unique<TKaWvDayHeadAttr>(this)),
       FAllDayEventAttributes(std::make_unique<TKaWvAllDayEventAttributes>(this))
@@ -98,8 +98,6 @@ TKaWeekView::TKaWeekView(TComponent* AOwner, QWidget* Parent)
     FUpDown = MakeUpDown(this, [this](int Step) { SetDate(FDate + 7 * Step); });
     RebuildMenu();
 }
-
-TKaWeekView::~TKaWeekView() = default;
 
 void TKaWeekView::SetWeekStartsOn(TKaDayType Value)
 {
@@ -149,8 +147,6 @@ void TKaWeekView::ChangeYear(int Years)
     DecodeDate(FDate, year, month, day);
     SetDate(EncodeDate(year + Years, month, 1));
 }
-
-void TKaWeekView::Paint() { RenderToCanvas(&Canvas(), rect(), ra0, 1.0, FWeekStart, -1, -1, gr30Min, false); }
 
 void TKaWeekView::RefreshScreenLayout()
 {

@@ -92,15 +92,9 @@ class TKaWeekView : public TKaWeekMonthView {
     Q_OBJECT
 public:
     explicit TKaWeekView(TComponent* AOwner = nullptr, QWidget* Parent = nullptr);
-    ~TKaWeekView() override;
 
-    TKaItemType GetControlType() const override { return itWeekView; }
-    // Shows the week holding Day (WeekStart when Day is 0). A screen
-    // rendering (print mode false) keeps its layout and places the up-down
-    // control; scale, lines and label granularity are not used.
-    void RenderToCanvas(TCanvas* Canvas, QRect Area, TKaRotationAngle Rotation, double Scale, TDateTime Day,
-                        int FirstLine, int LastLine, TKaGranularity LabelGranularity, bool PrintMode) override;
-    // The layout RenderToCanvas draws for these arguments, without drawing.
+    // The layout of the week holding Day (WeekStart when Day is 0), as
+    // RenderToCanvas draws it, without drawing.
     TKaWeekViewLayout LayoutFor(TCanvas& Canvas, QRect Area, TKaRotationAngle Rotation, TDateTime Day) const;
 
     // ---- Published settings (a change repaints)
@@ -116,18 +110,13 @@ public:
     TKaEditEvent OnOwnerEditEvent;
 
     // The captions of the built-in menu (an empty one leaves its item out).
-    struct TMenuCaptions {
+    struct TMenuCaptions : TKaDateMenuCaptions {
         QString AddEvent = QStringLiteral("Add Event...");
         QString EditEvent = QStringLiteral("Edit Event...");
         QString DeleteEvent = QStringLiteral("&Delete Event...");
         QString ChangeDate = QStringLiteral("Change Date");
-        QString Today = QStringLiteral("Today");
         QString NextWeek = QStringLiteral("Next Week");
         QString PreviousWeek = QStringLiteral("Previous Week");
-        QString NextMonth = QStringLiteral("Next Month");
-        QString PreviousMonth = QStringLiteral("Previous Month");
-        QString NextYear = QStringLiteral("Next Year");
-        QString PreviousYear = QStringLiteral("Previous Year");
     };
     // Read when the menu is built: set before the view is first shown, or
     // call RebuildMenu.
@@ -164,7 +153,7 @@ public:
     void ShowBuiltInMenu(QPoint Global) override;
 
 protected:
-    void Paint() override;
+    QRect Render(TCanvas& Canvas, QRect Area, TKaRotationAngle Rotation, TDateTime Day, bool PrintMode) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     bool OwnsKey(int Key) const override;

@@ -62,16 +62,15 @@ TKaWeekViewLayout TKaWeekView::LayoutFor(TCanvas& Canvas, QRect Area, TKaRotatio
 namespace {
 
 struct TKaWvColors {
-    TColor Shadow, Highlight, DkShadow, Face;
     TColor Background, Line, Head, DayHead;
     TColor AllDayBand, AllDayEvent, AllDayBorder;
 };
 
-class TKaWvPainter {
+class TKaWvPainter : TKaViewPainter {
 public:
     TKaWvPainter(const TKaWeekView& View, TCanvas& Canvas, const TKaWeekViewLayout& Layout, const QRect& Viewport,
                  TKaRotationAngle Rotation, bool PrintMode)
-        : V(View), C(&Canvas), L(Layout), Area(Viewport), Rot(Rotation), PrintMode(PrintMode)
+        : TKaViewPainter(Canvas, Viewport, Rotation), V(View), L(Layout), PrintMode(PrintMode)
     {}
 
     void Run();
@@ -82,19 +81,13 @@ private:
     void DrawDay(const TKaWvDayPlace& Day);
     void DrawFrame();
 
-    void Fill(const QRect& R, TColor Color);
     void HLine(int X1, int X2, int Y, TColor Color) { Fill(Rect(X1, Y, X2, Y + 1), Color); }
     void VLine(int X, int Y1, int Y2, TColor Color) { Fill(Rect(X, Y1, X + 1, Y2), Color); }
-    void Bevel(const QRect& R, TColor TopLeft, TColor BottomRight);
-    void Text(int X, int Y, const QString& S) { RotTextOut(C, Rot, Area, X, Y, S); }
     QString LineText(const TKaEvent* Event) const;
 
     // NOLINTBEGIN(readability-identifier-naming)
     const TKaWeekView& V;
-    TCanvas* C;
     const TKaWeekViewLayout& L;
-    QRect Area;
-    TKaRotationAngle Rot;
     bool PrintMode;
     TKaWvColors Colors{};
     // NOLINTEND(readability-identifier-naming)
@@ -103,10 +96,7 @@ private:
 void TKaWvPainter::Run()
 {
     ChooseColors();
-    C->Pen().SetStyle(psSolid);
-    C->Pen().SetWidth(1);
-    C->Brush().SetStyle(bsSolid);
-    C->SetClipRect(Area);
+    Begin();
     Fill(Rect(L.Left, L.Top, L.Right, L.Bottom), Colors.Background);
     DrawHeader();
     for (const TKaWvDayPlace& day : L.Days)
@@ -117,14 +107,11 @@ void TKaWvPainter::Run()
 
 void TKaWvPainter::ChooseColors()
 {
+    ChooseFrameColors(PrintMode);
     if (PrintMode) {
-        Colors = {clBlack, clBlack, clBlack, clBlack, clWhite, clBlack, clSilver, clSilver, clWhite, clWhite, clSilver};
+        Colors = {clWhite, clBlack, clSilver, clSilver, clWhite, clWhite, clSilver};
         return;
     }
-    Colors.Shadow = clBtnShadow;
-    Colors.Highlight = clBtnHighlight;
-    Colors.DkShadow = cl3DDkShadow;
-    Colors.Face = clBtnFace;
     Colors.Background = V.Color();
     Colors.Line = V.LineColor();
     Colors.Head = V.HeadAttributes()->Color();
@@ -139,9 +126,9 @@ void TKaWvPainter::DrawHeader()
     const QRect& band = L.HeaderBand;
     Fill(band, Colors.Head);
     if (V.DrawingStyle() == ds3d)
-        Bevel(band, Colors.Highlight, Colors.DkShadow);
+        Bevel(band, Frame.Highlight, Frame.DkShadow);
     else
-        Bevel(band, Colors.Highlight, Colors.Shadow);
+        Bevel(band, Frame.Highlight, Frame.Shadow);
     C->SetFont(*V.HeadAttributes()->Font());
     QString label = QStringLiteral("Week of ") + FormatDateTime(V.DateLabelFormat(), L.WeekStart);
     const int width = C->TextWidth(label);
@@ -211,47 +198,24 @@ void TKaWvPainter::DrawFrame()
 {
     const QRect outer = Rect(L.Left, L.Top, L.Right, L.Bottom);
     if (V.DrawingStyle() == ds3d && !PrintMode) {
-        Bevel(outer, Colors.Shadow, Colors.Highlight);
-        Bevel(outer.adjusted(1, 1, -1, -1), Colors.DkShadow, Colors.Face);
+        Bevel(outer, Frame.Shadow, Frame.Highlight);
+        Bevel(outer.adjusted(1, 1, -1, -1), Frame.DkShadow, Frame.Face);
     } else {
-        Bevel(outer, Colors.Shadow, Colors.Highlight);
-        Bevel(outer.adjusted(1, 1, -1, -1), Colors.Shadow, Colors.Highlight);
+        Bevel(outer, Frame.Shadow, Frame.Highlight);
+        Bevel(outer.adjusted(1, 1, -1, -1), Frame.Shadow, Frame.Highlight);
     }
-}
-
-void TKaWvPainter::Fill(const QRect& R, TColor Color)
-{
-    C->Brush().SetStyle(bsSolid);
-    C->Brush().SetColor(Color);
-    RotFillRect(C, Rot, Area, R);
-}
-
-void TKaWvPainter::Bevel(const QRect& R, TColor TopLeft, TColor BottomRight)
-{
-    const int l = R.left(), t = R.top(), r = RectRight(R) - 1, b = RectBottom(R) - 1;
-    HLine(l, r, t, TopLeft);
-    VLine(l, t, b, TopLeft);
-    HLine(l, r + 1, b, BottomRight);
-    VLine(r, t, b, BottomRight);
 }
 
 }  // namespace
 
 // ---- The pipeline
 
-void TKaWeekView::RenderToCanvas(TCanvas* Canvas, QRect Area, TKaRotationAngle Rotation, double, TDateTime Day, int,
-                                 int, TKaGranularity, bool PrintMode)
+QRect TKaWeekView::Render(TCanvas& Canvas, QRect Area, TKaRotationAngle Rotation, TDateTime Day, bool PrintMode)
 {
-    if (!Canvas)
-        return;
-    TKaWeekViewLayout layout = LayoutFor(*Canvas, Area, Rotation, Day);
-    {
-        TCanvasSaver saved(*Canvas);
-        TKaWvPainter(*this, *Canvas, layout, Area, Rotation, PrintMode).Run();
-    }
+    TKaWeekViewLayout layout = LayoutFor(Canvas, Area, Rotation, Day);
+    TKaWvPainter(*this, Canvas, layout, Area, Rotation, PrintMode).Run();
     // A printout keeps its layout to itself: the screen's stays for hit tests.
-    if (PrintMode)
-        return;
-    FScreenLayout = std::move(layout);
-    PlaceUpDown(FUpDown, RotateRect(Rotation, Area, FScreenLayout.UpDown));
+    if (!PrintMode)
+        FScreenLayout = std::move(layout);
+    return FScreenLayout.UpDown;
 }
