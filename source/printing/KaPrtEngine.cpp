@@ -32,6 +32,13 @@ int RoundEven(double Value) { return static_cast<int>(std::nearbyint(Value)); }
 
 QString HourText12(int Hour) { return QString::number(Hour % 12 == 0 ? 12 : Hour % 12); }
 
+// The canvas's device resolution, the screen's when it has none.
+int DeviceDpi(TCanvas& Canvas, int (QPaintDevice::*Dpi)() const)
+{
+    const QPaintDevice* device = Canvas.Painter().device();
+    return device && (device->*Dpi)() > 0 ? (device->*Dpi)() : ScreenPpi;
+}
+
 }  // namespace
 
 // ---- TKaPrinter
@@ -251,6 +258,17 @@ void TKaPrinter::SetResourceVariables()
     }
 }
 
+TKaControlLink* TKaPrinter::StartVariables(TDateTime Date)
+{
+    SetHourVariables();
+    SetResourceVariables();
+    SetDateVariables(Date);
+    TKaControlLink* link = Link();
+    if (!link)
+        throw EKaPrintFormatError(QStringLiteral("Print controller is not owned by a TKaControlLink!"));
+    return link;
+}
+
 // ---- Geometry and dates
 
 TDateTime TKaPrinter::NextPageDate(TDateTime Date) const
@@ -375,15 +393,9 @@ void TKaPrinter::RenderPage(TCanvas* Canvas, QRect PageRect, TDateTime Date)
         FTaskIndex = 0;
         FContactIndex = 0;
     }
-    SetHourVariables();
-    SetResourceVariables();
-    SetDateVariables(Date);
-    if (!Link())
-        throw EKaPrintFormatError(QStringLiteral("Print controller is not owned by a TKaControlLink!"));
-
-    QPaintDevice* device = Canvas->Painter().device();
-    const int dpiX = device && device->logicalDpiX() > 0 ? device->logicalDpiX() : ScreenPpi;
-    const int dpiY = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : ScreenPpi;
+    StartVariables(Date);
+    const int dpiX = DeviceDpi(*Canvas, &QPaintDevice::logicalDpiX);
+    const int dpiY = DeviceDpi(*Canvas, &QPaintDevice::logicalDpiY);
     const double scale = static_cast<double>(dpiY) / ScreenPpi;
     const int startLine = HourToLine(FDayStart, FGranularity);
     const int stopLine = HourToLine(FDayEnd, FGranularity);
@@ -467,12 +479,7 @@ void TKaPrinter::PrintRangeOn(TCanvas* Canvas, QRect PageRect, const std::functi
     FTaskIndex = 0;
     FContactIndex = 0;
     const QScopedValueRollback printing(FPrinting, true);
-    SetHourVariables();
-    SetResourceVariables();
-    SetDateVariables(EndDate);
-    TKaControlLink* link = Link();
-    if (!link)
-        throw EKaPrintFormatError(QStringLiteral("Print controller is not owned by a TKaControlLink!"));
+    TKaControlLink* link = StartVariables(EndDate);
 
     // The range runs in the direction the format steps.
     TDateTime first = std::min(StartDate, EndDate), last = std::max(StartDate, EndDate);
@@ -547,14 +554,8 @@ void TKaPrinter::RenderPageStep(TCanvas* Canvas, QRect PageRect, bool& LastPage,
     const QScopedValueRollback printing(FPrinting, true);
     const QScopedValueRollback tasks(FTaskIndex);
     const QScopedValueRollback contacts(FContactIndex);
-    SetHourVariables();
-    SetResourceVariables();
-    SetDateVariables(Date);
-    if (!Link())
-        throw EKaPrintFormatError(QStringLiteral("Print controller is not owned by a TKaControlLink!"));
-
-    QPaintDevice* device = Canvas->Painter().device();
-    const int dpiX = device && device->logicalDpiX() > 0 ? device->logicalDpiX() : ScreenPpi;
+    StartVariables(Date);
+    const int dpiX = DeviceDpi(*Canvas, &QPaintDevice::logicalDpiX);
     const QRect margins = MarginRect(PageRect, dpiX);
     const QRect area = Rect(margins.left(), margins.top(), RectRight(margins), RectBottom(margins));
 

@@ -300,6 +300,9 @@ private:
     void SetHourVariables();
     void SetDateVariables(TDateTime Date);
     void SetResourceVariables();
+    // The hour, resource and date variables for Date; the printer's link,
+    // without which nothing prints.
+    TKaControlLink* StartVariables(TDateTime Date);
     TDateTime ElementDate(const TKaPrintFormatElementItem& Element, TDateTime Date) const;
     TKaLinkableControl* RendererFor(TKaItemType Type) const;
     // Runs a list renderer from Index: keeps a finished list finished and
