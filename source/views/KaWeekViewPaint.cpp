@@ -81,8 +81,6 @@ private:
     void DrawDay(const TKaWvDayPlace& Day);
     void DrawFrame();
 
-    void HLine(int X1, int X2, int Y, TColor Color) { Fill(Rect(X1, Y, X2, Y + 1), Color); }
-    void VLine(int X, int Y1, int Y2, TColor Color) { Fill(Rect(X, Y1, X + 1, Y2), Color); }
     QString LineText(const TKaEvent* Event) const;
 
     // NOLINTBEGIN(readability-identifier-naming)
