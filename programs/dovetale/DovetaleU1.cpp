@@ -294,7 +294,7 @@ void TMainForm::CreatePages()
     CreateContactsPage(FPageArea);
     CreateTasksPage(FPageArea);
     CreateMaintenancePage(FPageArea);
-    for (QWidget* page : {PanelContacts, PanelTasks, static_cast<QWidget*>(PanelMaintResources)}) {
+    for (QWidget* page : std::initializer_list<QWidget*>{PanelContacts, PanelTasks, PanelMaintResources}) {
         FPageStack->addWidget(page, 0, 0);
         page->hide();
     }
@@ -705,7 +705,8 @@ void TMainForm::ShowPage(int Page)
     };
     if (Page != pgCalendar)
         CreatePages();
-    for (QWidget* panel : {PanelCalendar, PanelContacts, PanelTasks, PanelMaintResources})
+    for (QWidget* panel :
+         std::initializer_list<QWidget*>{PanelCalendar, PanelContacts, PanelTasks, PanelMaintResources})
         Show(panel, false);
     FPage = Page;
     const auto* page =

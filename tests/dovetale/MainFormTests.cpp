@@ -33,6 +33,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <array>
+
 using kamitra::test::WhenShown;
 using namespace kamitra::dovetale_test;
 
@@ -198,15 +200,19 @@ TEST_F(MainFormTest, NavigationBarItemsShowTheirPages)
 {
     std::unique_ptr<TMainForm> window = Start();
     ASSERT_NE(window, nullptr);
+    const auto panels = [&window] {
+        return std::array<QWidget*, 4>{window->PanelCalendar, window->PanelContacts, window->PanelTasks,
+                                       window->PanelMaintResources};
+    };
     const struct {
         int Folder, Item, Page;
         const char* Title;
-        QWidget* TMainForm::*Panel;
+        size_t Panel;  // in panels()
     } cases[] = {
-        {0, 1, pgContacts, "Contacts", &TMainForm::PanelContacts},
-        {0, 2, pgTasks, "Task List", &TMainForm::PanelTasks},
-        {1, 0, pgResources, "Resource Maintenance", &TMainForm::PanelMaintResources},
-        {0, 0, pgCalendar, "Calendar", &TMainForm::PanelCalendar},
+        {0, 1, pgContacts, "Contacts", 1},
+        {0, 2, pgTasks, "Task List", 2},
+        {1, 0, pgResources, "Resource Maintenance", 3},
+        {0, 0, pgCalendar, "Calendar", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Title);
@@ -214,11 +220,10 @@ TEST_F(MainFormTest, NavigationBarItemsShowTheirPages)
         ClickItem(*window, c.Item);
         EXPECT_EQ(window->CurrentPage(), c.Page);
         EXPECT_EQ(window->LabelHeader->text(), c.Title);
-        for (QWidget* panel :
-             {window->PanelCalendar, window->PanelContacts, window->PanelTasks, window->PanelMaintResources})
-            EXPECT_EQ(panel->isVisible(), panel == window.get()->*c.Panel);
+        QWidget* shown = panels()[c.Panel];
+        for (QWidget* panel : panels())
+            EXPECT_EQ(panel->isVisible(), panel == shown);
         // The shown page fills the area beside the bar.
-        QWidget* shown = window.get()->*c.Panel;
         EXPECT_EQ(shown->geometry(), shown->parentWidget()->rect());
     }
     // Ctrl+1 to Ctrl+4 reach the same pages from the keyboard.
@@ -234,8 +239,7 @@ TEST_F(MainFormTest, NavigationBarItemsShowTheirPages)
     }
     // A page number the window does not know hides them all.
     window->ShowPage(5);
-    for (QWidget* panel :
-         {window->PanelCalendar, window->PanelContacts, window->PanelTasks, window->PanelMaintResources})
+    for (QWidget* panel : panels())
         EXPECT_FALSE(panel->isVisible());
 }
 
