@@ -200,8 +200,6 @@ private:
     void SetCounters(int Events, int Contacts, int Tasks);
     void SetResourceFieldsEnabled(bool Enabled);
     void SetUndoApplyEnabled(bool Enabled);
-    // Runs a command of the user: a library error is shown in a box.
-    void Guarded(const std::function<void()>& Action);
 
     const TClock* FClock;
     int FPage = -1;

@@ -1,6 +1,7 @@
 #include "KaViewParts.h"
 
 #include "Dialogs.h"
+#include "Guard.h"
 #include "KaMisc.h"
 #include "KaServices.h"
 
@@ -55,13 +56,8 @@ QWidget* MakeUpDown(QWidget* Parent, std::function<void(int Step)> OnStep)
         button->setObjectName(QString::fromLatin1(Name));
         button->setArrowType(Arrow);
         button->setFocusPolicy(Qt::NoFocus);
-        QObject::connect(button, &QToolButton::clicked, upDown, [Parent, OnStep, Step] {
-            try {
-                OnStep(Step);
-            } catch (const Exception& e) {
-                KaServices().Dialogs().Error(e.Message(), {}, Parent);
-            }
-        });
+        QObject::connect(button, &QToolButton::clicked, upDown,
+                         [Parent, OnStep, Step] { Guarded([&] { OnStep(Step); }, Parent); });
     };
     add("UpDownPrevious", Qt::LeftArrow, -1);
     add("UpDownNext", Qt::RightArrow, 1);
