@@ -6,6 +6,7 @@
 #include "ExKaAbout.h"
 #include "ExKaRptSetup.h"
 #include "FontWarmUp.h"
+#include "Guard.h"
 #include "ImageList.h"
 #include "KaBDEDS.h"
 #include "KaBaseDS.h"
@@ -200,17 +201,6 @@ TKaPrinter* TMainForm::Printer() const
     return KaControlLink1 ? dynamic_cast<TKaPrinter*>(KaControlLink1->Printer()) : nullptr;
 }
 
-void TMainForm::Guarded(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& e) {
-        KaServices().Dialogs().Error(e.Message(), {}, this);
-    } catch (const std::exception& e) {
-        KaServices().Dialogs().Error(QString::fromLocal8Bit(e.what()), {}, this);
-    }
-}
-
 void TMainForm::CreateComponents()
 {
     KaBDEDataStore1 = new TKaBDEDataStore(this, FClock);
@@ -341,10 +331,10 @@ void TMainForm::CreateMenus()
         {Qt::Key_1, 0, pgCalendar}, {Qt::Key_2, 0, pgContacts}, {Qt::Key_3, 0, pgTasks}, {Qt::Key_4, 1, pgResources}};
     for (const auto& k : pageKeys) {
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | k.Key), this);
-        connect(shortcut, &QShortcut::activated, this, [this, k] {
-            KaNavBar1->SetActiveFolder(k.Folder);
-            ShowPage(k.Page);
-        });
+        connect(shortcut, &QShortcut::activated, this, Guard([this, k] {
+                    KaNavBar1->SetActiveFolder(k.Folder);
+                    ShowPage(k.Page);
+                }));
     }
 
     // Menus no control shows; their commands are the window's.
@@ -485,7 +475,7 @@ void TMainForm::CreateCalendarPage(QWidget* Area)
     KaDayView1->SetTimeFormat(tf24Hour);
     KaDayView1->setFocusPolicy(Qt::StrongFocus);
     dayColumn->addWidget(KaDayView1, 1);
-    connect(TrackBar1, &QSlider::valueChanged, this, [this](int Value) { KaDayView1->SetNumDays(Value); });
+    connect(TrackBar1, &QSlider::valueChanged, this, Guard([this](int Value) { KaDayView1->SetNumDays(Value); }));
 
     Splitter2 = new QSplitter(Qt::Vertical, Splitter1);
     Splitter2->setObjectName(QStringLiteral("Splitter2"));
@@ -667,10 +657,10 @@ void TMainForm::paintEvent(QPaintEvent* Event)
     // The report setup and about boxes and the pages not shown are made
     // once, right after the window first shows; a command before then
     // makes them itself.
-    QTimer::singleShot(0, this, [this] {
-        CreateDialogs();
-        CreatePages();
-    });
+    QTimer::singleShot(0, this, Guard([this] {
+                           CreateDialogs();
+                           CreatePages();
+                       }));
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event)

@@ -185,8 +185,6 @@ private:
     void NavBarFolderChanged(int Index);
     void DataStoreResourceChange(TKaResource* Resource);
     void SetCounters(int Events, int Contacts, int Tasks);
-    // Runs a command of the user: a library error is shown in a box.
-    void Guarded(const std::function<void()>& Action);
 
     const TClock* FClock;
     int FPage = -1;

@@ -2,6 +2,7 @@
 // resources over the database behind the alias "Dovetale".
 #include "DovetaleU1.h"
 #include "FontWarmUp.h"
+#include "Guard.h"
 #include "HeapWarmUp.h"
 #include "KaPrtFmt.h"
 #include "QuitAfterFirstPaint.h"
@@ -23,7 +24,7 @@ int main(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     ReadAheadDovetale(arguments);
-    QApplication app(argc, argv);
+    TGuardedApplication app(argc, argv);
     QApplication::setStyle(new TAppStyle);
 
     TKaLibraryServices services;

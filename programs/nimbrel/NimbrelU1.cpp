@@ -3,6 +3,7 @@
 #include "Canvas.h"
 #include "Dialogs.h"
 #include "FontWarmUp.h"
+#include "Guard.h"
 #include "KaBaseDS.h"
 #include "KaDBIsamDS.h"
 #include "KaDayView.h"
@@ -238,12 +239,12 @@ void TFrmNimbrel::Connect()
 
 void TFrmNimbrel::Button1Click()
 {
-    try {
-        if (KaResourceEditDialog1->AddNewResource())
-            KaResourceCombo1->UpdateItems();
-    } catch (const Exception& e) {
-        KaServices().Dialogs().Error(e.Message(), {}, this);
-    }
+    Guarded(
+        [&] {
+            if (KaResourceEditDialog1->AddNewResource())
+                KaResourceCombo1->UpdateItems();
+        },
+        this);
 }
 
 void TFrmNimbrel::closeEvent(QCloseEvent* Event)

@@ -1,5 +1,6 @@
 // Nimbrel: the planner window over a folder of tables.
 #include "FontWarmUp.h"
+#include "Guard.h"
 #include "HeapWarmUp.h"
 #include "KaPrtFmt.h"
 #include "NimbrelU1.h"
@@ -20,7 +21,7 @@ int main(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     ReadAheadNimbrel(arguments);
-    QApplication app(argc, argv);
+    TGuardedApplication app(argc, argv);
 
     TKaLibraryServices services;
     TScopedService<TKaServices> servicesScope{services};

@@ -1,6 +1,7 @@
 #include "KaAlarmDlg.h"
 
 #include "Dialogs.h"
+#include "Guard.h"
 #include "KaBaseDS.h"
 #include "KaData.h"
 #include "KaEvntEditDlg.h"
@@ -147,11 +148,7 @@ void TAlarmNotifyForm::OpenItem()
 {
     hide();
     EventDialog->SetDataStore(FStore);
-    try {
-        EventDialog->Execute(FEvent);
-    } catch (const Exception& e) {
-        KaServices().Dialogs().Error(e.Message(), {}, this);
-    }
+    Guarded([&] { EventDialog->Execute(FEvent); }, this);
     close();
 }
 
@@ -200,10 +197,8 @@ void TKaNotificationDialog::Execute(TKaEvent* Event)
     form.exec();
     // Shown from the store's timer: a failed post is reported, not thrown
     // into the event loop; the event stays marked for the next post.
-    try {
+    Guarded([&] {
         if (Event->Changed() && store)
             store->PostEvents();
-    } catch (const Exception& e) {
-        KaServices().Dialogs().Error(e.Message(), {}, nullptr);
-    }
+    });
 }

@@ -1,6 +1,7 @@
 #include "KaSelResDlg.h"
 
 #include "Dialogs.h"
+#include "Guard.h"
 #include "KaBaseDS.h"
 #include "KaResEditDlg.h"
 #include "KaServices.h"
@@ -43,12 +44,12 @@ TfrmSelectResource::TfrmSelectResource(QWidget* Parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     // A failed post is shown; the form stays open.
     const auto guarded = [this](bool (TKaResourceEditDialog::*Run)()) {
-        try {
-            if ((KaResourceEditDialog1->*Run)())
-                KaResourceCombo1->UpdateItems();
-        } catch (const Exception& e) {
-            KaServices().Dialogs().Error(e.Message(), {}, this);
-        }
+        Guarded(
+            [&] {
+                if ((KaResourceEditDialog1->*Run)())
+                    KaResourceCombo1->UpdateItems();
+            },
+            this);
     };
     connect(btnAddNew, &QPushButton::clicked, this, [guarded] { guarded(&TKaResourceEditDialog::AddNewResource); });
     connect(btnEdit, &QPushButton::clicked, this, [guarded] { guarded(&TKaResourceEditDialog::EditResource); });

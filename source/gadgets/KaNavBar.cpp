@@ -1,5 +1,6 @@
 #include "KaNavBar.h"
 
+#include "Guard.h"
 #include "KaMisc.h"
 #include "KaServices.h"
 
@@ -772,6 +773,9 @@ void TKaCustomNavBar::Animate(int From, int To)
 }
 
 // ---- Mouse
+//
+// The owner's hooks run guarded: a failing one is shown in a box, and the
+// bar still ends its press or drag.
 
 void TKaCustomNavBar::mousePressEvent(QMouseEvent* Event)
 {
@@ -792,7 +796,12 @@ void TKaCustomNavBar::mousePressEvent(QMouseEvent* Event)
             FPressed = true;
         }
         if (OnMouseDown)
-            OnMouseDown(this, Event->button(), ShiftStateOf(Event->modifiers(), Event->buttons()), p.x(), p.y());
+            Guarded(
+                [&] {
+                    OnMouseDown(this, Event->button(), ShiftStateOf(Event->modifiers(), Event->buttons()), p.x(),
+                                p.y());
+                },
+                this);
         return;
     }
     if (left) {
@@ -829,7 +838,7 @@ void TKaCustomNavBar::mouseMoveEvent(QMouseEvent* Event)
                 FDragFromFolder = FActiveFolder;
                 FDragItem = FHotItem;
                 if (OnStartDrag)
-                    OnStartDrag(this);
+                    Guarded([this] { OnStartDrag(this); }, this);
             }
             if (hit.Folder < 0) {
                 if (FDragItem >= 0) {
@@ -842,7 +851,7 @@ void TKaCustomNavBar::mouseMoveEvent(QMouseEvent* Event)
                     }
                 }
             } else if (hit.Folder != FActiveFolder) {
-                SetActiveFolder(hit.Folder);
+                Guarded([&] { SetActiveFolder(hit.Folder); }, this);
                 FDropY = -1;
                 FHotItem = -1;
                 update();
@@ -854,10 +863,10 @@ void TKaCustomNavBar::mouseMoveEvent(QMouseEvent* Event)
     if (hit.Item >= 0 && hit.Item != FLastOverItem) {
         FLastOverItem = hit.Item;
         if (OnMouseOverItem && ActiveListsItems())
-            OnMouseOverItem(this, Active()->ItemCollection()->Items(hit.Item));
+            Guarded([&] { OnMouseOverItem(this, Active()->ItemCollection()->Items(hit.Item)); }, this);
     }
     if (OnMouseMove)
-        OnMouseMove(this, ShiftStateOf(Event->modifiers(), Event->buttons()), p.x(), p.y());
+        Guarded([&] { OnMouseMove(this, ShiftStateOf(Event->modifiers(), Event->buttons()), p.x(), p.y()); }, this);
 }
 
 void TKaCustomNavBar::FollowPointer(const TKaNavHit& Hit)
@@ -885,21 +894,21 @@ void TKaCustomNavBar::mouseReleaseEvent(QMouseEvent* Event)
             SetSelectedItem(hit.Item);
             InvalidateItem(FActiveFolder, hit.Item);
             if (hit.Item == hot && OnItemClick)
-                OnItemClick(this, Event->button(), shift, hit.Item);
+                Guarded([&] { OnItemClick(this, Event->button(), shift, hit.Item); }, this);
         }
         if (moving && ComputeDropPosition(p.x(), p.y()))
-            MoveDraggedItem();
+            Guarded([this] { MoveDraggedItem(); }, this);
         if (hit.Item < 0 && !moving && hit.Folder >= 0 && Folder(hit.Folder)->Enabled()) {
             if (OnFolderClick)
-                OnFolderClick(this, Event->button(), shift, hit.Folder);
-            SetActiveFolder(hit.Folder);
+                Guarded([&] { OnFolderClick(this, Event->button(), shift, hit.Folder); }, this);
+            Guarded([&] { SetActiveFolder(hit.Folder); }, this);
         }
         FPressed = false;
         EndDragState();
         update();
     }
     if (OnMouseUp)
-        OnMouseUp(this, Event->button(), shift, p.x(), p.y());
+        Guarded([&] { OnMouseUp(this, Event->button(), shift, p.x(), p.y()); }, this);
 }
 
 void TKaCustomNavBar::MoveDraggedItem()
@@ -927,7 +936,7 @@ void TKaCustomNavBar::EndDragState()
     FDropY = -1;
     unsetCursor();
     if (was && OnEndDrag)
-        OnEndDrag(this);
+        Guarded([this] { OnEndDrag(this); }, this);
 }
 
 void TKaCustomNavBar::leaveEvent(QEvent* Event)
@@ -941,14 +950,14 @@ void TKaCustomNavBar::focusInEvent(QFocusEvent* Event)
 {
     TKaCustomControl::focusInEvent(Event);
     if (AfterEnter)
-        AfterEnter(this);
+        Guarded([this] { AfterEnter(this); }, this);
 }
 
 void TKaCustomNavBar::focusOutEvent(QFocusEvent* Event)
 {
     TKaCustomControl::focusOutEvent(Event);
     if (AfterExit)
-        AfterExit(this);
+        Guarded([this] { AfterExit(this); }, this);
 }
 
 // ---- Outside drags
@@ -962,7 +971,7 @@ void TKaCustomNavBar::dragMoveEvent(QDragMoveEvent* Event)
     bool acceptItem = true;
     const TKaDragState state = FExternalDrag ? dsDragMove : dsDragEnter;
     if (OnDragOver)
-        OnDragOver(this, Event->source(), p.x(), p.y(), state, acceptFolder, acceptItem);
+        Guarded([&] { OnDragOver(this, Event->source(), p.x(), p.y(), state, acceptFolder, acceptItem); }, this);
     FAcceptFolder = acceptFolder;
     FAcceptItem = acceptItem;
     if (!acceptFolder && !acceptItem) {
@@ -980,7 +989,7 @@ void TKaCustomNavBar::dragMoveEvent(QDragMoveEvent* Event)
     }
     FExternalDrag = true;
     if (hit.Folder >= 0)
-        SetActiveFolder(hit.Folder);
+        Guarded([&] { SetActiveFolder(hit.Folder); }, this);
     if (acceptItem)
         FHotItem = hit.Item;
     // The index OnDragDrop gets: the item under the pointer, else the gap's.
@@ -1005,7 +1014,7 @@ void TKaCustomNavBar::dropEvent(QDropEvent* Event)
     const QPoint p = ClientPos(Event->position());
     Event->acceptProposedAction();
     if (OnDragDrop)
-        OnDragDrop(this, Event->source(), p.x(), p.y(), FActiveFolder, FDropItemIndex);
+        Guarded([&] { OnDragDrop(this, Event->source(), p.x(), p.y(), FActiveFolder, FDropItemIndex); }, this);
     ResetExternalDrag();
 }
 

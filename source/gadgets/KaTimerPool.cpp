@@ -1,5 +1,6 @@
 #include "KaTimerPool.h"
 
+#include "Guard.h"
 #include "KaServices.h"
 
 #include "Dialogs.h"
@@ -48,7 +49,7 @@ TKaTimerPool::TKaTimerPool(TComponent* AOwner, const TClock* AClock)
     : TKaComponent(AOwner), FClock(AClock), FTimer(std::make_unique<QTimer>())
 {
     FTimer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(FTimer.get(), &QTimer::timeout, [this] { Tick(); });
+    QObject::connect(FTimer.get(), &QTimer::timeout, Guard([this] { Tick(); }));
 }
 
 TKaTimerPool::~TKaTimerPool()
@@ -207,6 +208,7 @@ void TKaTimerPool::ReportError(const std::exception& Error)
         OnError(this, Error);
         return;
     }
-    const auto* own = dynamic_cast<const Exception*>(&Error);
-    KaServices().Dialogs().Error(own ? own->Message() : QString::fromLocal8Bit(Error.what()));
+    // Through the one guard's box: a handler failing on every tick while the
+    // box is open does not stack boxes.
+    ::ReportError(ErrorText(std::current_exception()));
 }

@@ -77,6 +77,7 @@ private:
     TTimerRec* Find(int Handle) const;
     void Recompute();
     void Restart();
+    // Called while Error is being handled: the box words the current error.
     void ReportError(const std::exception& Error);
 
     const TClock* FClock;

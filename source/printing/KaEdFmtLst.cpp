@@ -1,5 +1,6 @@
 #include "KaEdFmtLst.h"
 
+#include "Guard.h"
 #include "KaBaseDS.h"
 #include "KaEdElem.h"
 #include "KaEdFmt.h"
@@ -151,17 +152,6 @@ TfrmPrnFormat::TfrmPrnFormat(QWidget* Parent) : QDialog(Parent), FFormatFileName
 }
 
 TfrmPrnFormat::~TfrmPrnFormat() = default;
-
-void TfrmPrnFormat::Guarded(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& E) {
-        Dialogs().Error(E.Message(), {}, this);
-    } catch (const std::exception& E) {
-        Dialogs().Error(QString::fromLocal8Bit(E.what()), {}, this);
-    }
-}
 
 TKaPrinter* TfrmPrnFormat::Printer() const
 {

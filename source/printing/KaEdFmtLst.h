@@ -97,9 +97,6 @@ protected:
     void done(int Result) override;
 
 private:
-    // Runs a command: a library error (a file that cannot be read) is shown
-    // in a box, never thrown into the event loop.
-    void Guarded(const std::function<void()>& Action);
     TKaPrinter* Printer() const;
     void FillFormatList();
     void FormatSelected();

@@ -1,5 +1,6 @@
 #include "KaPrtFmtCBox.h"
 
+#include "Guard.h"
 #include "KaBaseDS.h"
 #include "KaPrtFmt.h"
 #include "Messages.h"
@@ -27,7 +28,8 @@ TKaPrintFormatComboBox::TKaPrintFormatComboBox(TComponent* AOwner, QWidget* Pare
     setEditable(false);  // a drop-down list
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
     SetControlLink(FindControlLink(AOwner));
-    connect(this, &QComboBox::currentIndexChanged, this, [this](int Index) { Chosen(Index); });
+    // Another format renders the watching previews again, which may fail.
+    connect(this, &QComboBox::currentIndexChanged, this, Guard([this](int Index) { Chosen(Index); }));
 }
 
 TKaPrintFormatComboBox::~TKaPrintFormatComboBox()

@@ -2,6 +2,7 @@
 
 #include "Canvas.h"
 #include "Dialogs.h"
+#include "Guard.h"
 #include "KaBaseDS.h"
 #include "KaException.h"
 #include "KaMisc.h"
@@ -461,17 +462,6 @@ bool TKaPrintPreview::event(QEvent* Event)
 }
 
 // ---- Keys and mouse
-
-void TKaPrintPreview::Guarded(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& E) {
-        KaServices().Dialogs().Error(E.Message(), {}, this);
-    } catch (const std::exception& E) {
-        KaServices().Dialogs().Error(QString::fromLocal8Bit(E.what()), {}, this);
-    }
-}
 
 void TKaPrintPreview::keyPressEvent(QKeyEvent* Event)
 {

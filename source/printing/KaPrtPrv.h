@@ -103,9 +103,6 @@ public:
     QAction* LastPageItem() const { return FLastItem; }
     // Enables the built-in items for the current page.
     void UpdateMenuItems();
-    // Runs an action of the user: a library error (a printer that cannot
-    // render) is shown in a box, never thrown into the event loop.
-    void Guarded(const std::function<void()>& Action);
 
 protected:
     void Paint() override;

@@ -1,5 +1,6 @@
 #include "KaPrtPrvDlg.h"
 
+#include "Guard.h"
 #include "KaBaseDS.h"
 #include "KaPrtFmt.h"
 #include "KaPrtFmtCBox.h"
@@ -69,22 +70,18 @@ TfrmPrintPreview::TfrmPrintPreview(QWidget* Parent) : QDialog(Parent)
         FPrinting = false;
         reject();
     });
-    connect(actFirst, &QAction::triggered, this,
-            [this] { KaPrintPreview1->Guarded([this] { KaPrintPreview1->FirstPage(); }); });
-    connect(actPrior, &QAction::triggered, this,
-            [this] { KaPrintPreview1->Guarded([this] { KaPrintPreview1->PriorPage(); }); });
-    connect(actNext, &QAction::triggered, this,
-            [this] { KaPrintPreview1->Guarded([this] { KaPrintPreview1->NextPage(); }); });
-    connect(actLast, &QAction::triggered, this,
-            [this] { KaPrintPreview1->Guarded([this] { KaPrintPreview1->LastPage(); }); });
-    connect(cboxZoom, &QComboBox::currentIndexChanged, this, [this](int Index) {
-        if (Index >= 0)
-            KaPrintPreview1->SetZoomFactor(static_cast<TKaPPZoomFactor>(Index));
-    });
+    connect(actFirst, &QAction::triggered, this, [this] { Guarded([this] { KaPrintPreview1->FirstPage(); }); });
+    connect(actPrior, &QAction::triggered, this, [this] { Guarded([this] { KaPrintPreview1->PriorPage(); }); });
+    connect(actNext, &QAction::triggered, this, [this] { Guarded([this] { KaPrintPreview1->NextPage(); }); });
+    connect(actLast, &QAction::triggered, this, [this] { Guarded([this] { KaPrintPreview1->LastPage(); }); });
+    connect(cboxZoom, &QComboBox::currentIndexChanged, this, Guard([this](int Index) {
+                if (Index >= 0)
+                    KaPrintPreview1->SetZoomFactor(static_cast<TKaPPZoomFactor>(Index));
+            }));
     KaPrintPreview1->OnPageChange = [this](TObject*, int) { UpdateActions(); };
     // The update handler: also after a format change re-rendered the pages.
     auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, [this] { UpdateActions(); });
+    connect(timer, &QTimer::timeout, this, Guard([this] { UpdateActions(); }));
     timer->start(200);
 }
 

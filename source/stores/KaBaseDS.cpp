@@ -1,10 +1,12 @@
 #include "KaBaseDS.h"
 
 #include "Dialogs.h"
+#include "Guard.h"
 #include "KaLocalize.h"
 #include "KaMisc.h"
 #include "Sound.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QScopedValueRollback>
@@ -85,15 +87,9 @@ void TKaCustomDataStore::CreateEventTimer()
 {
     FEventTimer = std::make_unique<QTimer>();
     FEventTimer->setInterval(kFirstTickMs);
-    QObject::connect(FEventTimer.get(), &QTimer::timeout, [this] {
-        // Nothing may be thrown into the event loop: a reminder window's
-        // failed post is shown instead.
-        try {
-            CheckAlarms();
-        } catch (const Exception& e) {
-            KaServices().Dialogs().Error(e.Message());
-        }
-    });
+    // A reminder window's failed post, or a store that cannot be read, is
+    // shown in a box; the timer goes on ticking.
+    QObject::connect(FEventTimer.get(), &QTimer::timeout, Guard([this] { CheckAlarms(); }));
     FEventTimer->start();
 }
 
@@ -436,15 +432,6 @@ bool TKaLinkableControl::CheckResource()
     return KaServices().SelectResource(this);
 }
 
-void TKaLinkableControl::Guarded(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& e) {
-        KaServices().Dialogs().Error(e.Message(), {}, this);
-    }
-}
-
 // ---- TKaControlLink
 
 TKaControlLink::TKaControlLink(TComponent* AOwner)
@@ -556,8 +543,15 @@ void TKaControlLink::SetLocalizationFile(const QString& Value)
 TKaLocalization* TKaControlLink::Localization() const
 {
     if (!FUnreadLocalization.isEmpty() && FLocalization) {
-        FLocalization->LoadCountries(FUnreadLocalization, false);
+        const QString file = FUnreadLocalization;
         FUnreadLocalization.clear();
+        // Read once, so its errors are told once; the countries read before
+        // an error stay usable.
+        if (!FLocalization->LoadCountries(file, false))
+            KaServices().Dialogs().Warning(
+                QStringLiteral("The localization file \"%1\" has errors. Only the countries before the first "
+                               "error are offered.\n\n%2")
+                    .arg(QDir::toNativeSeparators(file), FLocalization->LoadErrors().join(QLatin1Char('\n'))));
     }
     return FLocalization.get();
 }
@@ -586,7 +580,7 @@ void TKaControlLink::TriggerOnPageEnd(TObject* Printer, int PageNum, TDateTime A
 TKaResourceCombo::TKaResourceCombo(TComponent* AOwner, QWidget* Parent) : QComboBox(Parent), TComponent(AOwner)
 {
     setEditable(false);  // a drop-down list
-    connect(this, &QComboBox::currentIndexChanged, this, [this](int) { SelectionChanged(); });
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { SelectionChanged(); });
 }
 
 TKaResourceCombo::~TKaResourceCombo()
@@ -644,10 +638,18 @@ void TKaResourceCombo::ResourceChanged()
     FLastIndex = index;
 }
 
+void TKaResourceCombo::ApplyGuarded()
+{
+    // A store that cannot load the chosen resource (a locked or damaged
+    // table) is reported in a box; the list then shows what the store has.
+    if (!Guarded([this] { ResourceChanged(); }, this))
+        Guarded([this] { UpdateItems(); }, this);
+}
+
 void TKaResourceCombo::SelectionChanged()
 {
     if (FResourceUpdateStyle == ruOnChange)
-        ResourceChanged();
+        ApplyGuarded();
 }
 
 void TKaResourceCombo::focusOutEvent(QFocusEvent* Event)
@@ -655,20 +657,20 @@ void TKaResourceCombo::focusOutEvent(QFocusEvent* Event)
     QComboBox::focusOutEvent(Event);
     // Losing the focus to the combo's own drop-down list is no exit.
     if (FResourceUpdateStyle == ruOnExit && Event->reason() != Qt::PopupFocusReason)
-        ResourceChanged();
+        ApplyGuarded();
 }
 
 void TKaResourceCombo::hidePopup()
 {
     QComboBox::hidePopup();
     if (FResourceUpdateStyle == ruOnDropDownClose)
-        ResourceChanged();
+        ApplyGuarded();
 }
 
 bool TKaResourceCombo::event(QEvent* Event)
 {
     if (TPostedMessage::Is(Event, CM_KADATASTORECHANGED)) {
-        UpdateItems();
+        Guarded([this] { UpdateItems(); }, this);
         return true;
     }
     return QComboBox::event(Event);

@@ -199,9 +199,6 @@ public:
     // True when the store has a current resource; otherwise offers to add
     // one (no resources yet) or to pick one, and tells whether that worked.
     bool CheckResource();
-    // Runs an action of the user: a library error (a post that failed) is
-    // shown in a box, never thrown into the event loop.
-    void Guarded(const std::function<void()>& Action);
 
     TNotifyEvent AfterEnter;
     TNotifyEvent AfterExit;
@@ -244,7 +241,8 @@ public:
     void SetDataStore(TKaCustomDataStore* Value);
     // Owned; null until the printing unit supplies one.
     TKaComponent* Printer() const { return FPrinter; }
-    // The countries of the localization file, read when first asked for.
+    // The countries of the localization file, read when first asked for;
+    // errors in the file are shown then, once, in a warning box.
     TKaLocalization* Localization() const;
     const QString& LocalizationFile() const { return FLocalizationFile; }
     void SetLocalizationFile(const QString& Value);
@@ -311,6 +309,8 @@ protected:
 
 private:
     void SelectionChanged();
+    // ResourceChanged from the event loop: a failure is shown, not thrown.
+    void ApplyGuarded();
 
     TKaCustomDataStore* FDataStore = nullptr;
     TKaResourceUpdate FResourceUpdateStyle = ruOnChange;

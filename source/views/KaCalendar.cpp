@@ -1,6 +1,7 @@
 #include "KaCalendar.h"
 
 #include "Dialogs.h"
+#include "Guard.h"
 #include "KaCanvasUtils.h"
 #include "KaException.h"
 #include "KaMisc.h"
@@ -230,11 +231,7 @@ void TKaCustomCalendar::EnsureDate()
 void TKaCustomCalendar::showEvent(QShowEvent* Event)
 {
     TKaLinkableControl::showEvent(Event);
-    try {
-        EnsureDate();
-    } catch (const Exception& e) {
-        KaServices().Dialogs().Error(e.Message(), {}, this);
-    }
+    Guarded([&] { EnsureDate(); }, this);
 }
 
 void TKaCustomCalendar::Paint()
@@ -294,11 +291,7 @@ void TKaCustomCalendar::CreateButtons()
         const auto key = keys[i];
         connect(button, &QToolButton::clicked, this, [this, key] {
             setFocus(Qt::OtherFocusReason);
-            try {
-                HandleKey(key.first, Qt::KeyboardModifiers(key.second), {});
-            } catch (const Exception& e) {
-                KaServices().Dialogs().Error(e.Message(), {}, this);
-            }
+            Guarded([&] { HandleKey(key.first, Qt::KeyboardModifiers(key.second), {}); }, this);
         });
         FButtons[i] = button;
     }
@@ -357,13 +350,13 @@ void TKaCustomCalendar::ShowMonthMenu(QPoint Global)
         const int month = ((FMonth - 1 + i - 3) % 12 + 12) % 12 + 1;
         QAction* action = FMonthMenu->addAction(locale().monthName(month, QLocale::LongFormat));
         connect(action, &QAction::triggered, this, [this, i] {
-            try {
-                SetDate(MonthMenuDate(i));
-                if (OnChange)
-                    OnChange(this, FDate);
-            } catch (const Exception& e) {
-                KaServices().Dialogs().Error(e.Message(), {}, this);
-            }
+            Guarded(
+                [&] {
+                    SetDate(MonthMenuDate(i));
+                    if (OnChange)
+                        OnChange(this, FDate);
+                },
+                this);
         });
     }
     FMonthMenuOpen = true;
@@ -484,13 +477,10 @@ void TKaCustomCalendar::keyPressEvent(QKeyEvent* Event)
             return;
         }
     }
-    try {
-        if (HandleKey(key, Event->modifiers(), Event->text())) {
-            Event->accept();
-            return;
-        }
-    } catch (const Exception& e) {
-        KaServices().Dialogs().Error(e.Message(), {}, this);
+    // A key whose work failed is still taken: the box said why.
+    bool handled = true;
+    Guarded([&] { handled = HandleKey(key, Event->modifiers(), Event->text()); }, this);
+    if (handled) {
         Event->accept();
         return;
     }
@@ -518,18 +508,18 @@ void TKaCustomCalendar::MouseWheel(TShiftState Shift, std::uint16_t Delta, std::
     // Turned away from the user (a positive distance) goes back in time.
     const int sign = distance > 0 ? -1 : 1;
     const int size = std::abs(distance);
-    try {
-        if (distance != 0 && !ReadOnly()) {
-            if (size == 120)
-                IncMonths(sign);
-            else if (size > 120)
-                IncYears(sign);
-            else
-                SetDate(NearestEnabledTo(FDate + 7 * sign));
-        }
-    } catch (const Exception& e) {
-        KaServices().Dialogs().Error(e.Message(), {}, this);
-    }
+    Guarded(
+        [&] {
+            if (distance != 0 && !ReadOnly()) {
+                if (size == 120)
+                    IncMonths(sign);
+                else if (size > 120)
+                    IncYears(sign);
+                else
+                    SetDate(NearestEnabledTo(FDate + 7 * sign));
+            }
+        },
+        this);
     TKaLinkableControl::MouseWheel(Shift, Delta, XPos, YPos);
 }
 
@@ -589,11 +579,7 @@ void TKaCustomCalendar::mousePressEvent(QMouseEvent* Event)
     if (FMonthMenuOpen || ReadOnly())
         return;
     setFocus(Qt::MouseFocusReason);
-    try {
-        ClickAt(point, Event->button());
-    } catch (const Exception& e) {
-        KaServices().Dialogs().Error(e.Message(), {}, this);
-    }
+    Guarded([&] { ClickAt(point, Event->button()); }, this);
 }
 
 void TKaCustomCalendar::mouseDoubleClickEvent(QMouseEvent* Event)

@@ -1,6 +1,7 @@
 #include "KaContactGrid.h"
 
 #include "Dialogs.h"
+#include "Guard.h"
 #include "KaCanvasUtils.h"
 #include "KaMisc.h"
 #include "KaViewParts.h"
@@ -98,7 +99,7 @@ TKaContactGrid::TKaContactGrid(TComponent* AOwner, QWidget* Parent)
     FScrollBar = new QScrollBar(Qt::Horizontal, this);
     FScrollBar->setObjectName(QStringLiteral("ContactScrollBar"));
     FScrollBar->setFocusPolicy(Qt::NoFocus);
-    connect(FScrollBar, &QScrollBar::actionTriggered, this, [this](int Action) { ScrollBarAction(Action); });
+    connect(FScrollBar, &QScrollBar::actionTriggered, this, Guard([this](int Action) { ScrollBarAction(Action); }));
     InitializeDefaultPopup();
     resize(225, 299);
 }

@@ -1,5 +1,6 @@
 #include "KaDayView.h"
 
+#include "Guard.h"
 #include "KaMisc.h"
 
 #include <QIcon>

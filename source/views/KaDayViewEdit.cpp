@@ -4,6 +4,7 @@
 // and ends with the store's PostEvents.
 
 #include "Dialogs.h"
+#include "Guard.h"
 #include "KaCanvasUtils.h"
 #include "KaDayView.h"
 #include "KaMisc.h"

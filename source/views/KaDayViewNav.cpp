@@ -3,6 +3,7 @@
 // rendering, the keyboard, the scroll bar and the built-in menu.
 
 #include "Dialogs.h"
+#include "Guard.h"
 #include "KaCanvasUtils.h"
 #include "KaDayView.h"
 #include "KaMisc.h"

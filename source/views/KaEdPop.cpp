@@ -1,6 +1,7 @@
 #include "KaEdPop.h"
 
 #include "Dialogs.h"
+#include "Guard.h"
 #include "KaException.h"
 #include "KaMisc.h"
 #include "KaServices.h"
@@ -27,13 +28,7 @@ TKaEdButton::TKaEdButton(TKaEdPopup* AOwner) : QToolButton(AOwner)
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
     setIcon(LoadGlyphIcon(QStringLiteral("KABTNCAL")));
-    connect(this, &QToolButton::clicked, this, [AOwner] {
-        try {
-            AOwner->OpenPopup();
-        } catch (const Exception& e) {
-            KaServices().Dialogs().Error(e.Message(), {}, AOwner);
-        }
-    });
+    connect(this, &QToolButton::clicked, this, [AOwner] { Guarded([&] { AOwner->OpenPopup(); }, AOwner); });
 }
 
 TKaEdPopup::TKaEdPopup(TComponent* AOwner, QWidget* Parent)

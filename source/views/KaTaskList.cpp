@@ -1,6 +1,7 @@
 #include "KaTaskList.h"
 
 #include "Dialogs.h"
+#include "Guard.h"
 #include "KaException.h"
 #include "KaMisc.h"
 #include "KaViewParts.h"
@@ -92,9 +93,9 @@ void TKaTLInPlaceEdit::keyPressEvent(QKeyEvent* Event)
     switch (Event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape: owner->Guarded([owner] { owner->EndEdit(); }); return;
-    case Qt::Key_Up: owner->Guarded([owner] { owner->SetActiveTaskIndex(owner->ActiveTaskIndex() - 1); }); return;
-    case Qt::Key_Down: owner->Guarded([owner] { owner->SetActiveTaskIndex(owner->ActiveTaskIndex() + 1); }); return;
+    case Qt::Key_Escape: Guarded([owner] { owner->EndEdit(); }); return;
+    case Qt::Key_Up: Guarded([owner] { owner->SetActiveTaskIndex(owner->ActiveTaskIndex() - 1); }); return;
+    case Qt::Key_Down: Guarded([owner] { owner->SetActiveTaskIndex(owner->ActiveTaskIndex() + 1); }); return;
     default: QLineEdit::keyPressEvent(Event);
     }
 }
@@ -106,7 +107,7 @@ void TKaTLInPlaceEdit::focusOutEvent(QFocusEvent* Event)
     // taking the focus for a moment does not.
     if (FOwner && Event->reason() != Qt::PopupFocusReason) {
         TKaTaskList* owner = FOwner;
-        owner->Guarded([owner] { owner->EndEdit(); });
+        Guarded([owner] { owner->EndEdit(); });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "KaCanvasUtils.h"
+#include "Guard.h"
 #include "KaMisc.h"
 #include "KaServices.h"
 
@@ -30,7 +31,7 @@ QAction* AddMenuItem(TKaLinkableControl* Control, QMenu* Menu, const QString& Ca
     if (Tag.isValid())
         action->setData(Tag);
     QObject::connect(action, &QAction::triggered, Control,
-                     [Control, Action = std::move(Action)] { Control->Guarded(Action); });
+                     [Control, Action = std::move(Action)] { Guarded(Action, Control); });
     return action;
 }
 
@@ -155,13 +156,8 @@ QWidget* MakeUpDown(QWidget* Parent, std::function<void(int Step)> OnStep)
         button->setObjectName(QString::fromLatin1(Name));
         button->setArrowType(Arrow);
         button->setFocusPolicy(Qt::NoFocus);
-        QObject::connect(button, &QToolButton::clicked, upDown, [Parent, OnStep, Step] {
-            try {
-                OnStep(Step);
-            } catch (const Exception& e) {
-                KaServices().Dialogs().Error(e.Message(), {}, Parent);
-            }
-        });
+        QObject::connect(button, &QToolButton::clicked, upDown,
+                         [Parent, OnStep, Step] { Guarded([&] { OnStep(Step); }, Parent); });
     };
     add("UpDownPrevious", Qt::LeftArrow, -1);
     add("UpDownNext", Qt::RightArrow, 1);

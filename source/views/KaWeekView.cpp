@@ -1,6 +1,7 @@
 #include "KaWeekView.h"
 
 #include "Dialogs.h"
+#include "Guard.h"
 #include "KaCanvasUtils.h"
 #include "KaException.h"
 #include "KaServices.h"

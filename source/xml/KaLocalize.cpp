@@ -144,7 +144,7 @@ TKaLocalization::TKaLocalization() : FCountries(nullptr) {}
 
 TKaLocalization::~TKaLocalization() = default;
 
-void TKaLocalization::LoadCountries(const QString& FileName, bool Append)
+bool TKaLocalization::LoadCountries(const QString& FileName, bool Append)
 {
     if (!Append)
         FCountries.Clear();
@@ -159,10 +159,12 @@ void TKaLocalization::LoadCountries(const QString& FileName, bool Append)
     try {
         Parser.ParseFile(FileName);
     } catch (const EXML&) {
-        // The reader's errors are not reported: the countries read so far stay.
+        // A file that cannot be opened: the reader has recorded why.
     }
+    FLoadErrors = Parser.ParseErrors();
     FCountryIndex = FStateIndex = -1;
     FAttributes.clear();
+    return FLoadErrors.isEmpty();
 }
 
 QString TKaLocalization::Attribute(const QString& Name) const

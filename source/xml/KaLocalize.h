@@ -140,8 +140,11 @@ public:
     const TKaLocalizeCountry& Countries() const { return FCountries; }
 
     // Reads a localization file; without Append the countries are removed
-    // first. Errors in the file are not reported: what was read stays.
-    void LoadCountries(const QString& FileName, bool Append);
+    // first. An error in the file ends the reading and what was read stays;
+    // the reader's errors are kept in LoadErrors. True when none was found.
+    bool LoadCountries(const QString& FileName, bool Append);
+    // The errors of the last LoadCountries, as the XML reader words them.
+    const QStringList& LoadErrors() const { return FLoadErrors; }
     // Index of the first country whose name starts with Text, ignoring
     // case; -1 for an empty text or none.
     int FindCountryByName(const QString& Text) const;
@@ -168,6 +171,7 @@ private:
     bool HasAttribute(const QString& Name) const;
 
     TKaLocalizeCountry FCountries;
+    QStringList FLoadErrors;
     // Attributes of the start tag being read, as name/value pairs.
     std::vector<std::pair<QString, QString>> FAttributes;
     int FCountryIndex = -1;

@@ -13,8 +13,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
+
+#include <stdexcept>
 
 namespace {
 
@@ -241,6 +245,25 @@ TEST_F(ReminderTest, WithoutACurrentResourceATickOnlyRearmsTheTimer)
     EXPECT_TRUE(Tick(At(2026, 12, 15, 9, 50, 20)).isEmpty());
     ASSERT_NE(store.EventTimer(), nullptr);
     EXPECT_EQ(store.EventTimer()->interval(), 40000);
+}
+
+// A tick comes from the event loop: a reminder window that fails in any
+// way, not only with the library's errors, is shown in a box and the timer
+// keeps running.
+TEST_F(ReminderTest, AReminderFailingOnATimerTickIsShownAndTheTimerRunsOn)
+{
+    TScriptedDialogService boxes;
+    TScopedService<TDialogService> boxScope{boxes};
+    TenOClockWithReminder();
+    clock.Set(At(2026, 12, 15, 9, 50));
+    Script.WhileOpen = [](TKaCustomDataStore*, TKaEvent*) { throw std::runtime_error("no sound device"); };
+    ASSERT_TRUE(store.EventTimer()->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.Asked().empty(); }));
+    ASSERT_EQ(boxes.Asked().size(), 1u);
+    EXPECT_EQ(boxes.Asked()[0].Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(boxes.Asked()[0].Text.endsWith("\nno sound device")) << boxes.Asked()[0].Text.toStdString();
+    EXPECT_EQ(Script.Journal, QStringList{"window Meeting"});
+    EXPECT_TRUE(store.EventTimer()->isActive());
 }
 
 TEST(DataStoreTimerTest, FirstTickAfterHalfASecondThenAtEachMinute)
@@ -534,6 +557,34 @@ TEST(ControlLinkTest, MissingLocalizationFileIsReportedOnly)
     link.SetLocalizationFile(QString());
     EXPECT_EQ(missing, QStringList{"/no/such/kalocalize.xml"});
     EXPECT_EQ(link.LocalizationFile(), QString());
+}
+
+// A localization file with an error: the countries before it are offered,
+// and the user is told once, in words naming the file and the place.
+TEST(ControlLinkTest, ErrorsInTheLocalizationFileAreToldOnce)
+{
+    TScriptedDialogService boxes;
+    TScopedService<TDialogService> scope{boxes};
+    const QString file = kamitra::test::PrivateDir() + QStringLiteral("/damaged-kalocalize.xml");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "<?xml version=\"1.0\"?>\n<AddressDefinition><Countries>\n<Country Name=\"Firstland\"/>\n"
+            "<Country Name=\"Secondland\" <State/>\n</Countries></AddressDefinition>\n");
+    }
+    TKaControlLink link;
+    link.SetLocalizationFile(file);
+    EXPECT_TRUE(boxes.Asked().empty());  // read when first asked for
+    QStringList countries;
+    link.Localization()->CountryNamesToList(countries);
+    EXPECT_EQ(countries, QStringList{"Firstland"});
+    link.Localization();
+    ASSERT_EQ(boxes.Asked().size(), 1u);
+    const TMessageRequest& box = boxes.Asked()[0];
+    EXPECT_EQ(box.Type, TMsgDlgType::mtWarning);
+    EXPECT_TRUE(box.Text.contains(QDir::toNativeSeparators(file))) << box.Text.toStdString();
+    EXPECT_TRUE(box.Text.contains(QStringLiteral("Line: 4 "))) << box.Text.toStdString();
 }
 
 // The file is read only when the countries are first asked for, yet they

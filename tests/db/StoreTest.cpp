@@ -3,11 +3,13 @@
 #include "DbTestSupport.h"
 
 #include "Component.h"
+#include "Dialogs.h"
 #include "KaBDEDS.h"
 #include "KaConst.h"
 #include "KaDBIsamDS.h"
 #include "KaException.h"
 #include "Messages.h"
+#include "Services.h"
 #include "Session.h"
 
 #include <QCoreApplication>
@@ -1088,6 +1090,49 @@ TEST_F(SharedFolderTest, ARefreshThatFailsLeavesNoMixOfTwoResources)
     EXPECT_EQ(r->Schedule()->EventCount(), 0);
     EXPECT_EQ(r->Contacts()->Count(), 0);
     EXPECT_EQ(r->Tasks()->Count(), 0);
+}
+
+// Another program locks a table while the user switches resources in the
+// combo: the switch is reported in a box instead of ending the program, the
+// list shows the resource the store has, and once the lock is gone the
+// store loads and posts as before.
+TEST_F(SharedFolderTest, ALockedTableDuringAComboSwitchIsShownAndTheStoreGoesOn)
+{
+    TScriptedDialogService boxes;
+    TScopedService<TDialogService> boxScope{boxes};
+    TKaResourceCombo combo;
+    combo.SetDataStore(Store.get());
+    ASSERT_EQ(combo.currentText(), "Room");
+    // The lock is waited for a moment, not the store's usual ten seconds.
+    QSqlQuery(QSqlDatabase::database(Store->Database()->ConnectionName())).exec("PRAGMA busy_timeout = 100");
+    Lock("RecordIDS");
+
+    combo.setCurrentIndex(combo.findText("Hall"));
+    ASSERT_EQ(boxes.Asked().size(), 1u);
+    EXPECT_EQ(boxes.Asked()[0].Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(boxes.Asked()[0].Text.contains("locked")) << boxes.Asked()[0].Text.toStdString();
+    ASSERT_NE(Store->Resource(), nullptr);
+    EXPECT_EQ(combo.currentText(), Store->Resource()->Description());
+
+    Holder.closeWriteChannel();
+    ASSERT_TRUE(Holder.waitForFinished(60000));
+    for (const char* name : {"Room", "Hall"}) {
+        SCOPED_TRACE(name);
+        if (combo.currentText() != name)
+            combo.setCurrentIndex(combo.findText(name));
+        else
+            Store->RefreshResource();
+        TKaResource* r = Store->Resource();
+        ASSERT_EQ(r->Description(), name);
+        EXPECT_EQ(r->Schedule()->EventCount(), 1);
+        EXPECT_EQ(r->Contacts()->Count(), 1);
+        EXPECT_EQ(r->Tasks()->Count(), 1);
+    }
+    Store->Resource()->Tasks()->AddTask(Store->GetNextID("Tasks"))->SetDescription("after the lock");
+    Store->PostTasks();
+    EXPECT_EQ(RawScalar(Folder(), "Tasks", "SELECT count(*) FROM Tasks WHERE Description = 'after the lock'").toInt(),
+              1);
+    EXPECT_EQ(boxes.Asked().size(), 1u);
 }
 
 TEST(TwoProcessTest, IdentifiersDrawnFromOneFolderNeverRepeat)

@@ -142,16 +142,24 @@ TEST_F(LocalizeFile, AppendAddsTheCountriesAgain)
     EXPECT_EQ(Localization.Countries().Count(), 4);
 }
 
-TEST_F(LocalizeFile, ABrokenFileKeepsWhatCameBeforeTheError)
+TEST_F(LocalizeFile, ABrokenFileKeepsWhatCameBeforeTheErrorAndSaysWhere)
 {
-    Localization.LoadCountries(
-        WriteFile("broken.xml", "<Countries><Country Name='A'/><Country Name='B'><Bad</Countries>"), false);
+    EXPECT_TRUE(Localization.LoadErrors().isEmpty());
+    EXPECT_FALSE(Localization.LoadCountries(
+        WriteFile("broken.xml", "<Countries><Country Name='A'/>\n<Country Name='B'><Bad</Countries>"), false));
     QStringList Names;
     Localization.CountryNamesToList(Names);
     EXPECT_EQ(Names, (QStringList{"A", "B"}));
-    // A missing file reports nothing and leaves no countries behind.
-    Localization.LoadCountries(kamitra::test::PrivateDir() + "/missing.xml", false);
+    ASSERT_EQ(Localization.LoadErrors().size(), 1);
+    EXPECT_TRUE(Localization.LoadErrors()[0].startsWith("Line: 2 ")) << Localization.LoadErrors()[0].toStdString();
+    // A missing file leaves no countries behind, and says it was not found.
+    const QString Missing = kamitra::test::PrivateDir() + "/missing.xml";
+    EXPECT_FALSE(Localization.LoadCountries(Missing, false));
     EXPECT_EQ(Localization.Countries().Count(), 0);
+    EXPECT_EQ(Localization.LoadErrors(), QStringList{"File " + Missing + " could not be found"});
+    // A good file again: no errors left over.
+    EXPECT_TRUE(Localization.LoadCountries(WriteFile("small.xml", SmallFile), false));
+    EXPECT_TRUE(Localization.LoadErrors().isEmpty());
 }
 
 TEST(LocalizeValues, ParseFlag)
