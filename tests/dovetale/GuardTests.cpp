@@ -47,8 +47,9 @@ TEST_F(GuardTest, ADamagedTableDuringAResourceSwitchIsShownOnce)
     ASSERT_NE(window->KaBDEDataStore1->Resource(), nullptr);
     EXPECT_EQ(combo->currentText(), window->KaBDEDataStore1->Resource()->Description());
 
-    // The window goes on: another page from the keyboard, without a box.
-    QTest::keyClick(window.get(), Qt::Key_2, Qt::ControlModifier);
+    // The window goes on: another page from the bar, without a box.
+    ClickFolder(*window, 0);
+    ClickItem(*window, 1);
     EXPECT_EQ(window->CurrentPage(), pgContacts);
     EXPECT_EQ(Dialogs.Asked().size(), 1u);
 }
