@@ -10,6 +10,7 @@
 #include "Exception.h"
 #include "SqliteRows.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -133,6 +135,12 @@ public:
     virtual QString Location() const = 0;
     // Names where one table is kept (its file), for messages.
     virtual QString TableLocation(const QString& /*TableName*/) const { return Location(); }
+    // The file a table is kept in, for an engine that keeps each table in
+    // a SQLite file of its own (reads ahead go there); empty otherwise.
+    virtual QString TableFile(const QString& /*TableName*/) const { return {}; }
+    // Which of Tables are there before anything is opened, looked up once
+    // for all; nullopt when the engine finds a table only by opening it.
+    virtual std::optional<QSet<QString>> ExistingTables(const QStringList& /*Tables*/) const { return std::nullopt; }
 };
 
 class TQuery;

@@ -73,10 +73,6 @@ bool TKaBDEDataStore::LocateTables(TTableLocation& Location)
     }
     const QString alias = FAliasName;
     Location.Engine = [alias] { return Session().CreateEngine(alias, TableNames()); };
-    // The alias path: the text after the first "=" of its first parameter.
-    const QString first = session.GetAliasParams(FAliasName).value(0);
-    const int eq = static_cast<int>(first.indexOf(QLatin1Char('=')));
-    Location.Folder = eq >= 0 ? first.mid(eq + 1) : QString();
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TKaCustomDBDataStore : public TKaCustomDataStore {
@@ -93,11 +94,9 @@ public:
     enum class TPostStep { psSort, psNotify, psClearDirty, psAfter };
 
 protected:
-    // Where the tables are: the engine to reach them through and the
-    // folder whose table files are looked for (empty when not known).
+    // Where the tables are: the engine to reach them through.
     struct TTableLocation {
         std::function<std::unique_ptr<TDatabaseEngine>()> Engine;
-        QString Folder;
     };
     // False when there is nothing to connect to (an unknown alias): the
     // store is then left as it is.
@@ -109,13 +108,14 @@ protected:
     // DayBuffer days around Date, its contacts and its tasks, as a store
     // over Engine whose events query is EventsSQL will read them once it
     // connects and makes the resource current (see StartSqliteReadAhead).
-    // Only table files are read ahead; other engines are left alone.
+    // Only tables kept in files of their own are read ahead; other engines
+    // are left alone.
     static void ReadAheadWindow(std::unique_ptr<TDatabaseEngine> Engine, const QString& EventsSQL, int ResourceID,
                                 TDateTime Date, int DayBuffer);
 
-    // Opens the four queries, creating a table whose file is missing from
-    // DataFolder (when known), then RecordIDS, then loads.
-    void OpenTables(const QString& DataFolder);
+    // Opens the four queries, creating a table the engine knows to be
+    // missing, then RecordIDS, then loads.
+    void OpenTables();
     void CloseTables();
     // "KaDatabase" and the last character of the store's name.
     QString DefaultDatabaseName() const;
@@ -129,8 +129,9 @@ private:
     void PostList(TPostKind Kind, List& Items);
     void EndPost(TPostKind Kind);
     bool CurrentRowResourceID(int& ResourceID) const;
-    // Files: the names in DataFolder, listed once for all the tables.
-    void OpenOrCreate(const QString& Table, const QString& DataFolder, const QStringList& Files,
+    // Existing: the tables the engine found, looked up once for all;
+    // nullopt when it finds them only by opening them.
+    void OpenOrCreate(const QString& Table, const std::optional<QSet<QString>>& Existing,
                       const std::function<void()>& Open);
     // Adds the indexes an existing table may predate.
     void AddLaterIndexes(const QString& Table);

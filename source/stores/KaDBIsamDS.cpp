@@ -38,7 +38,6 @@ bool TKaDBISAMDataStore::LocateTables(TTableLocation& Location)
 {
     const QString folder = FolderOrCurrent(FDirectory);
     Location.Engine = [folder] { return std::make_unique<TFolderEngine>(folder, TableNames()); };
-    Location.Folder = folder;
     return true;
 }
 
