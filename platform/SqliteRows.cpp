@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <atomic>
@@ -219,11 +220,9 @@ private:
         const QByteArray path = Ahead.File.toUtf8();
         std::optional<TSqliteRows> rows;
         if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
-            // Pages come through a mapping, not a read call each: on a
-            // virtual machine those calls are a good part of the read. SQLite
-            // maps no more than the file holds; only a file cut short behind
-            // its back would fault, as a file replaced under any reader would.
-            sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+            // Plain reads, whatever the library's default: a file on a share
+            // or a removable disk that fails under a mapping raises SIGBUS.
+            sqlite3_exec(db, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
             TStatement stmt;
             TSqliteRows read;
             if (sqlite3_prepare16_v2(db, Statement.utf16(), static_cast<int>(Statement.size() * sizeof(char16_t)),
@@ -268,7 +267,64 @@ TReadAhead& ReadAhead()
     return readAhead;
 }
 
+std::atomic<bool> DirectRows = true;
+std::atomic<bool> ReadsAhead = true;
+
+// Whether Qt's driver and this program share their SQLite library: 0 not
+// known yet, 1 shared, -1 not. Qt loads one SQLite driver per process, so
+// the first connection answers for all.
+std::atomic<int> LibraryShared = 0;
+
+QString QtSide(const QSqlDatabase& Db, const char* Function)
+{
+    QSqlQuery q(Db);
+    QString value;
+    if (q.exec(QStringLiteral("SELECT %1()").arg(QLatin1String(Function))) && q.next())
+        value = q.value(0).toString();
+    q.finish();
+    return value;
+}
+
+sqlite3* Handle(const QSqlDatabase& Db)
+{
+    const QSqlDriver* driver = Db.driver();
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
 }  // namespace
+
+void SetSqliteDirectRows(bool On) { DirectRows = On; }
+
+bool SqliteDirectRows() { return DirectRows; }
+
+void SetSqliteReadAhead(bool On)
+{
+    ReadsAhead = On;
+    if (!On)
+        DropSqliteReadAhead();
+}
+
+bool SqliteLibraryShared(const QSqlDatabase& Db)
+{
+    sqlite3* db = Handle(Db);
+    if (!db)
+        return false;
+    // Asked through Qt's own query first: only a handle made by the same
+    // source may be handed to this library's functions at all.
+    if (QtSide(Db, "sqlite_version") != QLatin1String(sqlite3_libversion()) ||
+        QtSide(Db, "sqlite_source_id") != QLatin1String(sqlite3_sourceid()))
+        return false;
+    // The same source could still be a second copy (one built into Qt's
+    // driver), with locks and settings of its own: the connection's file
+    // system layer must be this library's.
+    sqlite3_vfs* used = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_VFS_POINTER, &used) != SQLITE_OK || !used)
+        return false;
+    return used->zName && sqlite3_vfs_find(used->zName) == used;
+}
 
 void ConfigureSqlite()
 {
@@ -281,6 +337,8 @@ void ConfigureSqlite()
 
 void StartSqliteReadAhead(std::vector<TSqliteRead> Reads)
 {
+    if (!ReadsAhead || !DirectRows)
+        return;
     ConfigureSqlite();
     ReadAhead().Start(std::move(Reads));
 }
@@ -292,12 +350,17 @@ void DropSqliteReadAhead() { ReadAhead().Drop(); }
 bool FetchSqliteRows(const QSqlDatabase& Db, const QString& Statement, const std::vector<QVariant>& Params,
                      const QString& Context, TSqliteRows& Out)
 {
-    const QSqlDriver* driver = Db.driver();
-    const QVariant handle = driver ? driver->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+    if (!DirectRows)
         return false;
-    sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3* db = Handle(Db);
     if (!db)
+        return false;
+    int shared = LibraryShared.load();
+    if (shared == 0) {
+        shared = SqliteLibraryShared(Db) ? 1 : -1;
+        LibraryShared = shared;
+    }
+    if (shared < 0)
         return false;
     std::optional<TSqliteRows> ahead = ReadAhead().Take(db, Statement, Params);
     TStatement stmt;

@@ -413,6 +413,20 @@ TEST_F(FolderTest, DirectReadMatchesQtsQuery)
     EXPECT_NO_THROW(Db.Commit());
 }
 
+// Rows are read straight only through the SQLite library this program
+// calls: Debian's Qt driver uses the system's, so here they are the same.
+TEST_F(FolderTest, QtsDriverIsCheckedToShareOurSqliteLibrary)
+{
+    OpenWithEvents();
+    EXPECT_TRUE(SqliteLibraryShared(QSqlDatabase::database(Db.ConnectionName(), false)));
+    // No handle to compare: not a SQLite connection, or not open.
+    EXPECT_FALSE(SqliteLibraryShared(QSqlDatabase()));
+    const QString name = QStringLiteral("unopened-sqlite");
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    EXPECT_FALSE(SqliteLibraryShared(QSqlDatabase::database(name, false)));
+    QSqlDatabase::removeDatabase(name);
+}
+
 namespace {
 
 // The record identifiers a query holds, in order.
@@ -548,4 +562,23 @@ TEST_F(FolderTest, TheSameReadsStartedAgainGoOn)
     StartSqliteReadAhead({q.ReadAheadFrom(Folder() + "/Events.db")});
     q.Open();
     EXPECT_EQ(Ids(q), (QList<int>{1}));
+}
+
+// With reading straight turned off (as the start-up switch does), reads
+// ahead do not start and queries go through Qt's own: a row written after
+// the read would have started is there.
+TEST_F(FolderTest, WithoutDirectRowsNothingIsReadAhead)
+{
+    OpenWithEvents();
+    Insert(1, 45000, "one");
+    const std::unique_ptr<TDatabase> reader = Reader();
+    TQuery q(reader.get());
+    FromQuery(q, 1);
+    SetSqliteDirectRows(false);
+    StartSqliteReadAhead({q.ReadAheadFrom(Folder() + "/Events.db")});
+    WaitSqliteReadAhead();
+    Insert(2, 45001, "two");
+    q.Open();
+    SetSqliteDirectRows(true);
+    EXPECT_EQ(Ids(q), (QList<int>{1, 2}));
 }

@@ -45,7 +45,16 @@ public:
 
 class StoreTest : public ::testing::TestWithParam<TDbBackend> {
 protected:
-    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        SetSqliteDirectRows(!GetParam().QtRows);
+    }
+    void TearDown() override
+    {
+        Store.reset();
+        SetSqliteDirectRows(true);
+    }
 
     QString Folder() const { return Dir.path() + "/data"; }
 
@@ -773,7 +782,9 @@ TEST_P(StoreTest, DefinitionsOfOtherTablesAreLeftAlone)
     EXPECT_EQ(indexes.Items(1).Name, "rid_st_ndx");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, ::testing::Values(FolderBackend(), AliasBackend()),
+INSTANTIATE_TEST_SUITE_P(Backends, StoreTest,
+                         ::testing::Values(FolderBackend(), AliasBackend(), QtRows(FolderBackend()),
+                                           QtRows(AliasBackend())),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 // ---- How each store ends each post
