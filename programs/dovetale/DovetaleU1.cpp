@@ -5,7 +5,6 @@
 #include "DovetaleFormats.h"
 #include "ExKaAbout.h"
 #include "ExKaRptSetup.h"
-#include "FontWarmUp.h"
 #include "ImageList.h"
 #include "KaBDEDS.h"
 #include "KaBaseDS.h"
@@ -358,10 +357,6 @@ void TMainForm::CreateComponents()
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(2);
     outer->addLayout(body, 1);
-    // From here on widgets measure text: the font configuration must be read
-    // by then, and waiting for the worker reading it costs less than a
-    // second reading here.
-    TFontWarmUp::WaitForRunning();
     CreateNavBar();
     body->addWidget(KaNavBar1);
     FPageArea = new QWidget(this);
@@ -1145,35 +1140,23 @@ void TMainForm::About()
 
 // ---- Start-up
 
-void ReadAheadDovetale(const QStringList& Arguments, const TClock* Clock)
+void ReadAheadDovetale(const TPlannerOptions& Options, const TClock* Clock)
 {
     // --data leads the alias elsewhere once the window opens.
-    if (std::any_of(Arguments.begin(), Arguments.end(), [](const QString& A) {
-            return A == QLatin1String("--data") || A.startsWith(QLatin1String("--data="));
-        }))
+    if (Options.DataGiven)
         return;
     const int first = QSettings().value(QLatin1String(FirstResourceKey), 0).toInt();
     if (first != 0)
         TKaBDEDataStore::ReadAhead(AliasName, first, (Clock ? Clock : &SystemClock())->Now(), DayBuffer);
 }
 
-std::unique_ptr<TMainForm> OpenDovetale(const QStringList& Arguments, const TClock* Clock)
+std::unique_ptr<TMainForm> OpenDovetale(const TPlannerOptions& Options, const TClock* Clock)
 {
     QString folder;
     try {
-        // "--data DIR" or "--data=DIR": the user names the folder.
-        QString named;
-        bool given = false;
-        for (qsizetype i = 1; i < Arguments.size(); ++i) {
-            if (Arguments[i] == QStringLiteral("--data")) {
-                given = true;
-                named = i + 1 < Arguments.size() ? Arguments[i + 1] : QString();
-            } else if (Arguments[i].startsWith(QStringLiteral("--data="))) {
-                given = true;
-                named = Arguments[i].mid(7);
-            }
-        }
-        if (given) {
+        // --data: the user names the folder.
+        const QString& named = Options.DataFolder;
+        if (Options.DataGiven) {
             if (named.trimmed().isEmpty())
                 throw Exception(QObject::tr("The --data option needs a folder."));
             // Make it, and check it, before the alias is led there for good.

@@ -61,7 +61,7 @@ protected:
 
     std::unique_ptr<TFrmNimbrel> Start()
     {
-        auto form = OpenNimbrel({QStringLiteral("nimbrel"), QStringLiteral("--data"), Folder}, &Clock);
+        auto form = OpenNimbrel(TPlannerOptions{.DataGiven = true, .DataFolder = Folder}, &Clock);
         if (form) {
             form->show();
             QApplication::setActiveWindow(form.get());
@@ -174,7 +174,7 @@ TEST_F(NimbrelTest, CancellingTheResourceDialogAddsNothingAndARestartReturnsToTh
 // whether the window took them.
 TEST_F(NimbrelTest, TheWindowTakesTheEventsReadAhead)
 {
-    const QStringList arguments{QStringLiteral("nimbrel"), QStringLiteral("--data"), Folder};
+    const TPlannerOptions options{.DataGiven = true, .DataFolder = Folder};
     {
         std::unique_ptr<TFrmNimbrel> window = Start();
         ASSERT_NE(window, nullptr);
@@ -190,7 +190,7 @@ TEST_F(NimbrelTest, TheWindowTakesTheEventsReadAhead)
     before->close();
     before.reset();
 
-    ReadAheadNimbrel(arguments, &Clock);
+    ReadAheadNimbrel(options, &Clock);
     WaitSqliteReadAhead();
     InsertOtherProgramsEvent(Folder, TNimbrelSettings::LastResourceID());
     std::unique_ptr<TFrmNimbrel> ahead = Start();
