@@ -26,7 +26,7 @@ public:
     // The table's file name ("Events.db").
     QString TableLocation(const QString& TableName) const override;
 
-    QString TableFile(const QString& TableName) const override;
+    QString TableFile(const QString& TableName) const;
     // Tables with a file of that name in the folder, whatever its extension
     // (the engine's side files, a write-ahead log left behind, not counted);
     // the folder is listed once.

@@ -13,7 +13,6 @@ QString StartupTrickName(TStartupTrick Trick)
 {
     switch (Trick) {
     case TStartupTrick::stHeapWarmUp: return QStringLiteral("heap");
-    case TStartupTrick::stReadAhead: return QStringLiteral("readahead");
     case TStartupTrick::stDirectRows: return QStringLiteral("rows");
     case TStartupTrick::stStyleIcons: return QStringLiteral("style");
     }
@@ -34,10 +33,7 @@ bool StartupTrickOn(TStartupTrick Trick, const QByteArray& Setting)
     return true;
 }
 
-bool StartupTrickOn(TStartupTrick Trick)
-{
-    return StartupTrickOn(Trick, qgetenv("KAMITRA_NO_STARTUP_TUNING"));
-}
+bool StartupTrickOn(TStartupTrick Trick) { return StartupTrickOn(Trick, qgetenv("KAMITRA_NO_STARTUP_TUNING")); }
 
 TPlannerCommandLine ParsePlannerCommandLine(const QStringList& Arguments, const QString& Description)
 {
@@ -95,20 +91,9 @@ TStartupTuning::TStartupTuning() : d(std::make_unique<TPrivate>())
     // for about 3 MB more memory at the peak. Start-up fills about 8 MB.
     if (StartupTrickOn(TStartupTrick::stHeapWarmUp))
         d->Heap.emplace(8 << 20);
-    const bool direct = StartupTrickOn(TStartupTrick::stDirectRows);
-    SetSqliteDirectRows(direct);
-    const bool ahead = direct && StartupTrickOn(TStartupTrick::stReadAhead);
-    SetSqliteReadAhead(ahead);
-    if (ahead)
-        ConfigureSqlite();
+    SetSqliteDirectRows(StartupTrickOn(TStartupTrick::stDirectRows));
 }
 
 TStartupTuning::~TStartupTuning() { Finish(); }
 
-void TStartupTuning::AfterShow() { DropSqliteReadAhead(); }
-
-void TStartupTuning::Finish()
-{
-    DropSqliteReadAhead();
-    d->Heap.reset();
-}
+void TStartupTuning::Finish() { d->Heap.reset(); }

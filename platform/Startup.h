@@ -3,7 +3,7 @@
 // Everything the planners do only to start faster, behind one seam, and the
 // command line they share. Each trick is on unless the environment turns
 // it off: KAMITRA_NO_STARTUP_TUNING=1 turns all of them off, a list of
-// names ("heap,readahead") only those.
+// names ("heap,rows") only those.
 
 #include <QByteArray>
 #include <QString>
@@ -14,9 +14,6 @@
 enum class TStartupTrick {
     // The heap start-up fills grown and touched on a worker (THeapWarmUp).
     stHeapWarmUp,
-    // The first window's rows read on a worker before the window exists
-    // (StartSqliteReadAhead).
-    stReadAhead,
     // Rows read straight from SQLite's handle instead of Qt's query
     // (FetchSqliteRows).
     stDirectRows,
@@ -24,7 +21,7 @@ enum class TStartupTrick {
     stStyleIcons,
 };
 
-// The name the switch uses for Trick ("heap", "readahead", "rows", "style").
+// The name the switch uses for Trick ("heap", "rows", "style").
 QString StartupTrickName(TStartupTrick Trick);
 // Whether Trick is on under Setting, the switch's value: empty or "0" for
 // all on, "1" or "all" for all off, else a comma-separated list of the
@@ -63,8 +60,6 @@ public:
     TStartupTuning(const TStartupTuning&) = delete;
     TStartupTuning& operator=(const TStartupTuning&) = delete;
 
-    // Once the window is shown: what it read first is taken, the rest goes.
-    void AfterShow();
     // Before the application object goes: waits for the workers.
     void Finish();
 

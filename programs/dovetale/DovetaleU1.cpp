@@ -47,7 +47,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSettings>
 #include <QShortcut>
 #include <QSlider>
 #include <QSplitter>
@@ -63,8 +62,6 @@ namespace {
 const QString AliasName = QStringLiteral("Dovetale");
 // Days of events the store keeps on either side of its date.
 constexpr int DayBuffer = 31;
-// The first resource of the last run, for reading its lists ahead.
-const char* const FirstResourceKey = "FirstResourceID";
 // The pictures' background, which is drawn as transparent.
 const QColor Olive(0x80, 0x80, 0x00);
 
@@ -787,11 +784,6 @@ void TMainForm::showEvent(QShowEvent* Event)
         if (KaBDEDataStore1->Resources()->Count() == 0)
             return;
         TKaResource* first = KaBDEDataStore1->Resources()->Items(0);
-        // The next start reads its lists ahead; written only when it changed,
-        // as writing syncs the settings to disk.
-        QSettings settings;
-        if (settings.value(QLatin1String(FirstResourceKey), 0).toInt() != first->ResourceID())
-            settings.setValue(QLatin1String(FirstResourceKey), first->ResourceID());
         if (KaBDEDataStore1->Resource() == first) {
             // Connecting loaded it already: only the window needs to hear.
             DataStoreResourceChange(first);
@@ -1140,16 +1132,6 @@ void TMainForm::About()
 
 // ---- Start-up
 
-void ReadAheadDovetale(const TPlannerOptions& Options, const TClock* Clock)
-{
-    // --data leads the alias elsewhere once the window opens.
-    if (Options.DataGiven)
-        return;
-    const int first = QSettings().value(QLatin1String(FirstResourceKey), 0).toInt();
-    if (first != 0)
-        TKaBDEDataStore::ReadAhead(AliasName, first, (Clock ? Clock : &SystemClock())->Now(), DayBuffer);
-}
-
 std::unique_ptr<TMainForm> OpenDovetale(const TPlannerOptions& Options, const TClock* Clock)
 {
     QString folder;
@@ -1177,11 +1159,6 @@ std::unique_ptr<TMainForm> OpenDovetale(const TPlannerOptions& Options, const TC
         }
         auto form = std::make_unique<TMainForm>(Clock);
         form->Initialize();
-        // Showing makes the first resource current; its lists are read
-        // meanwhile (still under way when main read them ahead already).
-        TKaBDEDataStore* store = form->KaBDEDataStore1;
-        if (store->Resources()->Count() > 0 && store->Resource() != store->Resources()->Items(0))
-            store->ReadAheadResource(store->Resources()->Items(0)->ResourceID());
         return form;
     } catch (const Exception& e) {
         if (folder.isEmpty() && Session().IsAlias(AliasName)) {

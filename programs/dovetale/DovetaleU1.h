@@ -215,12 +215,6 @@ private:
     std::unique_ptr<QPrinter> FPrintTarget;
 };
 
-// Starts reading, on a worker, the lists of the resource that came first
-// in the last run (the setting FirstResourceID), from the folder the alias
-// leads to, while the program builds its window; not with --data. Needs
-// the program's names, not the application object.
-void ReadAheadDovetale(const TPlannerOptions& Options, const TClock* Clock = nullptr);
-
 // Start-up: the alias "Dovetale" (pointed at --data DIR when given; made
 // in the user's data folder on first start), the window created, its store
 // connected and the two boxes made. On failure the error is shown, naming

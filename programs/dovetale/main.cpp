@@ -9,6 +9,6 @@ int main(int argc, char* argv[])
         argc, argv,
         {QStringLiteral("Dovetale"),
          QStringLiteral("The planner: calendar, contacts, tasks and resources over the alias \"Dovetale\"."),
-         "DOVETALE_QUIT_AFTER_FIRST_PAINT", [](const TPlannerOptions& O) { ReadAheadDovetale(O); },
+         "DOVETALE_QUIT_AFTER_FIRST_PAINT",
          [](const TPlannerOptions& O) -> std::unique_ptr<QWidget> { return OpenDovetale(O); }});
 }

@@ -247,14 +247,6 @@ void TFrmNimbrel::closeEvent(QCloseEvent* Event)
     TForm::closeEvent(Event);
 }
 
-void ReadAheadNimbrel(const TPlannerOptions& Options, const TClock* Clock)
-{
-    const int resource = TNimbrelSettings::LastResourceID();
-    if (resource != 0)
-        TKaDBISAMDataStore::ReadAhead(TNimbrelSettings::DataFolder(Options), resource,
-                                      (Clock ? Clock : &SystemClock())->Now(), DayBuffer);
-}
-
 std::unique_ptr<TFrmNimbrel> OpenNimbrel(const TPlannerOptions& Options, const TClock* Clock)
 {
     const QString folder = TNimbrelSettings::DataFolder(Options);

@@ -62,12 +62,6 @@ private:
     const TClock* FClock;
 };
 
-// Starts reading the lists the window will show first (events, contacts
-// and tasks of the last run's resource, in the folder OpenNimbrel will
-// open) on a worker while the program builds the window. Needs the
-// program's names, not the application object.
-void ReadAheadNimbrel(const TPlannerOptions& Options, const TClock* Clock = nullptr);
-
 // Start-up: the data folder from the arguments or settings (created when
 // missing, remembered when given with --data), the window created and its
 // store connected. On failure the error is shown, naming the folder, and

@@ -43,19 +43,18 @@ int RunPlanner(int argc, char* argv[], const TPlannerProgram& Program)
     // "v1.03" -> "1.03".
     QCoreApplication::setApplicationVersion(QString::fromLatin1(KaVersion).mid(1));
 
-    // Read before the application object exists: reads ahead start from it,
-    // and --help, --version and a wrong option are answered without a
-    // display. Qt takes its own options (all with one dash: -platform …)
-    // out only when it makes the application; while one may be there, a
-    // parse that fails is left to the second reading.
+    // Read before the application object exists, so that --help, --version
+    // and a wrong option are answered without a display. Qt takes its own
+    // options (all with one dash: -platform …) out only when it makes the
+    // application; while one may be there, a parse that fails is left to
+    // the second reading.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const bool qtOptionsMayRemain = std::any_of(arguments.begin() + std::min<qsizetype>(1, arguments.size()),
-                                                arguments.end(), [](const QString& A) {
-                                                    return A.size() > 1 && A.startsWith(QLatin1Char('-')) &&
-                                                           !A.startsWith(QLatin1String("--"));
-                                                });
+    const bool qtOptionsMayRemain = std::any_of(
+        arguments.begin() + std::min<qsizetype>(1, arguments.size()), arguments.end(), [](const QString& A) {
+            return A.size() > 1 && A.startsWith(QLatin1Char('-')) && !A.startsWith(QLatin1String("--"));
+        });
     const TPlannerCommandLine early = ParsePlannerCommandLine(arguments, Program.Description);
     if (early.Action == TPlannerCommandLine::caHelp || early.Action == TPlannerCommandLine::caVersion ||
         (early.Action == TPlannerCommandLine::caError && !qtOptionsMayRemain)) {
@@ -63,9 +62,6 @@ int RunPlanner(int argc, char* argv[], const TPlannerProgram& Program)
         QCoreApplication names(argc, argv);
         return Answer(ParsePlannerCommandLine(QCoreApplication::arguments(), Program.Description));
     }
-    if (early.Action == TPlannerCommandLine::caRun && Program.ReadAhead &&
-        StartupTrickOn(TStartupTrick::stReadAhead))
-        Program.ReadAhead(early.Options);
 
     QApplication app(argc, argv);
     const TPlannerCommandLine line = ParsePlannerCommandLine(QCoreApplication::arguments(), Program.Description);
@@ -89,7 +85,6 @@ int RunPlanner(int argc, char* argv[], const TPlannerProgram& Program)
     if (Program.QuitAfterFirstPaint && qEnvironmentVariableIsSet(Program.QuitAfterFirstPaint))
         window->installEventFilter(&quitAfterPaint);
     window->show();
-    tuning.AfterShow();
     const int status = QApplication::exec();
     tuning.Finish();
     return status;

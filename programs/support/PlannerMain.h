@@ -17,9 +17,6 @@ struct TPlannerProgram {
     // Set in the environment, ends the program after its window's first
     // paint (the start-up benchmarks).
     const char* QuitAfterFirstPaint = nullptr;
-    // Before the application object exists: starts reading what the window
-    // shows first. Called only while reads ahead are on.
-    std::function<void(const TPlannerOptions&)> ReadAhead;
     // Opens the data and makes the window; null when that failed (the user
     // has been told), and the program ends with 1.
     std::function<std::unique_ptr<QWidget>(const TPlannerOptions&)> Open;

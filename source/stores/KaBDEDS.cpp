@@ -27,17 +27,6 @@ TKaBDEDataStore::TKaBDEDataStore(TComponent* AOwner, const TClock* AClock) : TKa
     EventsTable()->SetSQL(EventsSQL());
 }
 
-void TKaBDEDataStore::ReadAhead(const QString& AliasName, int ResourceID, TDateTime Date, int DayBuffer)
-{
-    if (!Session().IsAlias(AliasName))
-        return;
-    try {
-        ReadAheadWindow(Session().CreateEngine(AliasName, TableNames()), EventsSQL(), ResourceID, Date, DayBuffer);
-    } catch (const EDatabaseError&) {
-        // Connecting reports what is wrong with the alias.
-    }
-}
-
 TKaBDEDataStore::~TKaBDEDataStore() = default;
 
 QString TKaBDEDataStore::DefaultDataFolder()

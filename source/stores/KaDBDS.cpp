@@ -293,41 +293,6 @@ void TKaCustomDBDataStore::SetFilterCriteria(TQuery* Table, bool, TDateTime Star
     Table->Open();
 }
 
-void TKaCustomDBDataStore::ReadAheadWindow(std::unique_ptr<TDatabaseEngine> Engine, const QString& EventsSQL,
-                                           int ResourceID, TDateTime Date, int DayBuffer)
-{
-    TDatabase database;
-    database.SetEngine(std::move(Engine));
-    const auto [start, end] = DayRange(Date - DayBuffer, Date + DayBuffer);
-    ReadAheadLists(database, EventsSQL, ResourceID, start, end);
-}
-
-void TKaCustomDBDataStore::ReadAheadResource(int ResourceID)
-{
-    if (FDatabase->Connected())
-        ReadAheadLists(*FDatabase, FEventsQuery->SQL(), ResourceID, TimeRange()->StartTime(), TimeRange()->EndTime());
-}
-
-void TKaCustomDBDataStore::ReadAheadLists(TDatabase& Database, const QString& EventsSQL, int ResourceID,
-                                          TDateTime Start, TDateTime End)
-{
-    if (!Database.Engine() || Database.Engine()->TableFile(QStringLiteral("Events")).isEmpty())
-        return;
-    // Read as the store's own queries read: the events first, as they are
-    // asked for first.
-    std::vector<TSqliteRead> reads;
-    for (const auto& [table, sql] :
-         {std::pair{QStringLiteral("Events"), EventsSQL}, std::pair{QStringLiteral("Contacts"), ContactsSQL()},
-          std::pair{QStringLiteral("Tasks"), TasksSQL()}}) {
-        TQuery query(&Database);
-        query.SetSQL(sql);
-        query.SetRequestLive(true);
-        BindFilter(query, Database.Dialect(), table == QLatin1String("Events"), Start, End, ResourceID);
-        reads.push_back(query.ReadAheadFrom(Database.Engine()->TableFile(table)));
-    }
-    StartSqliteReadAhead(std::move(reads));
-}
-
 void TKaCustomDBDataStore::BuildTableFieldDefs(const QString& TableName, TFieldDefs& FieldDefs)
 {
     BuildFieldDefs(TableName, lyShared, FieldDefs);

@@ -34,12 +34,6 @@ public:
     TNotifyEvent AfterPostTasks;
     TNotifyEvent AfterPostResources;
 
-    // Starts reading, on a worker, the events (in the window the store
-    // keeps), contacts and tasks of ResourceID, for making that resource
-    // current soon after (see StartSqliteReadAhead); connected to table
-    // files only.
-    void ReadAheadResource(int ResourceID);
-
     virtual TQuery* ResourceTable() { return FResourceQuery.get(); }
     virtual TQuery* EventsTable() { return FEventsQuery.get(); }
     virtual TQuery* ContactsTable() { return FContactsQuery.get(); }
@@ -104,15 +98,6 @@ protected:
     // How each post ends, in order; stores differ here.
     virtual const std::vector<TPostStep>& PostEnding(TPostKind Kind) const;
 
-    // Starts reading, on a worker, the events of ResourceID in the window
-    // DayBuffer days around Date, its contacts and its tasks, as a store
-    // over Engine whose events query is EventsSQL will read them once it
-    // connects and makes the resource current (see StartSqliteReadAhead).
-    // Only tables kept in files of their own are read ahead; other engines
-    // are left alone.
-    static void ReadAheadWindow(std::unique_ptr<TDatabaseEngine> Engine, const QString& EventsSQL, int ResourceID,
-                                TDateTime Date, int DayBuffer);
-
     // Opens the four queries, creating a table the engine knows to be
     // missing, then RecordIDS, then loads.
     void OpenTables();
@@ -121,8 +106,6 @@ protected:
     QString DefaultDatabaseName() const;
 
 private:
-    static void ReadAheadLists(TDatabase& Database, const QString& EventsSQL, int ResourceID, TDateTime Start,
-                               TDateTime End);
     template <typename Record>
     void AddRows(TQuery& Rows, bool DrawIDs);
     template <typename Record, typename List>

@@ -318,7 +318,7 @@ TEST_P(StoreTest, EachStoreCreatesItsOwnColumnLayout)
     const std::map<QString, int> counts{
         {"Resources", 15}, {"Events", 26}, {"Contacts", 41}, {"Tasks", 20}, {"RecordIDS", 4}};
     Store = GetParam().Make(nullptr, Folder(), &Clock);
-    const bool folder = std::string(GetParam().Name) == "Folder";
+    const bool folder = dynamic_cast<TKaDBISAMDataStore*>(Store.get()) != nullptr;
     for (const auto& [table, n] : counts) {
         TFieldDefs defs;
         Store->BuildTableFieldDefs(table, defs);

@@ -40,43 +40,6 @@ namespace {
 
 class MainFormTest : public DovetaleFixture {};
 
-// The first resource's events are read ahead while the window is made,
-// and showing it takes them. A read ahead holds the rows as they were when
-// it read them: an event another program adds afterwards shows whether
-// the window took them.
-TEST_F(MainFormTest, ShowingTakesTheFirstResourcesEventsReadAhead)
-{
-    {
-        std::unique_ptr<TMainForm> window = Start();
-        ASSERT_NE(window, nullptr);
-        AddResource(*window, QStringLiteral("Mara Lindqvist"));
-        AddSampleWeek(*window->KaBDEDataStore1, false);
-        window->KaBDEDataStore1->PostEvents();
-        window->close();
-    }
-    const auto count = [](TMainForm& Window) { return Window.KaBDEDataStore1->Resource()->Schedule()->EventCount(); };
-    std::unique_ptr<TMainForm> before = Start();
-    ASSERT_NE(before, nullptr);
-    const int shown = count(*before);
-    ASSERT_GT(shown, 0);
-    const int resource = before->KaBDEDataStore1->Resource()->ResourceID();
-    before->close();
-    before.reset();
-
-    std::unique_ptr<TMainForm> window = OpenDovetale(TPlannerOptions{.DataGiven = true, .DataFolder = Folder}, &Clock);
-    ASSERT_NE(window, nullptr);
-    WaitSqliteReadAhead();
-    InsertOtherProgramsEvent(Folder, resource);
-    window->show();
-    ASSERT_NE(window->KaBDEDataStore1->Resource(), nullptr);
-    EXPECT_EQ(count(*window), shown);
-    window->close();
-    window.reset();
-    std::unique_ptr<TMainForm> after = Start();
-    ASSERT_NE(after, nullptr);
-    EXPECT_EQ(count(*after), shown + 1);
-}
-
 // The report setup and about boxes are made once the window has painted,
 // or by the first command that needs them before then; once each.
 TEST_F(MainFormTest, TheReportSetupAndAboutBoxesAreMadeOnceAfterTheFirstPaint)

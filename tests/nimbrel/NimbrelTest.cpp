@@ -167,43 +167,6 @@ TEST_F(NimbrelTest, CancellingTheResourceDialogAddsNothingAndARestartReturnsToTh
     EXPECT_EQ(again->KaResourceCombo1->currentText(), "Room 2");
 }
 
-// The program reads the last resource's events ahead, before its window
-// exists; the window must take those rows, so the program's window and
-// values must be the store's own. A read ahead holds the rows as they were
-// when it read them: an event another program adds afterwards shows
-// whether the window took them.
-TEST_F(NimbrelTest, TheWindowTakesTheEventsReadAhead)
-{
-    const TPlannerOptions options{.DataGiven = true, .DataFolder = Folder};
-    {
-        std::unique_ptr<TFrmNimbrel> window = Start();
-        ASSERT_NE(window, nullptr);
-        AddResource(*window, QStringLiteral("Mara Lindqvist"));
-        AddSampleWeek(*window->KaDBISAMDataStore1, false);
-        window->KaDBISAMDataStore1->PostEvents();
-        window->close();
-    }
-    std::unique_ptr<TFrmNimbrel> before = Start();
-    ASSERT_NE(before, nullptr);
-    const int shown = before->KaDBISAMDataStore1->Resource()->Schedule()->EventCount();
-    ASSERT_GT(shown, 0);
-    before->close();
-    before.reset();
-
-    ReadAheadNimbrel(options, &Clock);
-    WaitSqliteReadAhead();
-    InsertOtherProgramsEvent(Folder, TNimbrelSettings::LastResourceID());
-    std::unique_ptr<TFrmNimbrel> ahead = Start();
-    ASSERT_NE(ahead, nullptr);
-    EXPECT_EQ(ahead->KaDBISAMDataStore1->Resource()->Schedule()->EventCount(), shown);
-    ahead->close();
-    ahead.reset();
-    // Read once: the next start reads afresh.
-    std::unique_ptr<TFrmNimbrel> after = Start();
-    ASSERT_NE(after, nullptr);
-    EXPECT_EQ(after->KaDBISAMDataStore1->Resource()->Schedule()->EventCount(), shown + 1);
-}
-
 QByteArray Digest(const QString& File)
 {
     QFile f(File);

@@ -23,20 +23,20 @@ TEST_P(StartupTrickTest, TheSwitchTurnsOffAllOrTheNamedOnes)
         << '"' << c.Setting << "\" " << StartupTrickName(c.Trick).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, StartupTrickTest,
-    ::testing::Values(TrickCase{"", TStartupTrick::stReadAhead, true}, TrickCase{"0", TStartupTrick::stDirectRows, true},
-                      TrickCase{"1", TStartupTrick::stReadAhead, false},
-                      TrickCase{"1", TStartupTrick::stStyleIcons, false},
-                      TrickCase{" all ", TStartupTrick::stHeapWarmUp, false},
-                      TrickCase{"ALL", TStartupTrick::stDirectRows, false},
-                      TrickCase{"readahead", TStartupTrick::stReadAhead, false},
-                      TrickCase{"readahead", TStartupTrick::stDirectRows, true},
-                      TrickCase{"heap, Rows", TStartupTrick::stDirectRows, false},
-                      TrickCase{"heap, Rows", TStartupTrick::stHeapWarmUp, false},
-                      TrickCase{"heap, Rows", TStartupTrick::stStyleIcons, true},
-                      // A name it does not know turns nothing off.
-                      TrickCase{"everything", TStartupTrick::stReadAhead, true}));
+INSTANTIATE_TEST_SUITE_P(Settings, StartupTrickTest,
+                         ::testing::Values(TrickCase{"", TStartupTrick::stHeapWarmUp, true},
+                                           TrickCase{"0", TStartupTrick::stDirectRows, true},
+                                           TrickCase{"1", TStartupTrick::stHeapWarmUp, false},
+                                           TrickCase{"1", TStartupTrick::stStyleIcons, false},
+                                           TrickCase{" all ", TStartupTrick::stHeapWarmUp, false},
+                                           TrickCase{"ALL", TStartupTrick::stDirectRows, false},
+                                           TrickCase{"style", TStartupTrick::stStyleIcons, false},
+                                           TrickCase{"style", TStartupTrick::stDirectRows, true},
+                                           TrickCase{"heap, Rows", TStartupTrick::stDirectRows, false},
+                                           TrickCase{"heap, Rows", TStartupTrick::stHeapWarmUp, false},
+                                           TrickCase{"heap, Rows", TStartupTrick::stStyleIcons, true},
+                                           // A name it does not know turns nothing off.
+                                           TrickCase{"everything", TStartupTrick::stHeapWarmUp, true}));
 
 struct CommandLineCase {
     QStringList Arguments;
@@ -81,19 +81,18 @@ TEST_P(CommandLineTest, ParsesTheSharedOptions)
 using A = TPlannerCommandLine;
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineTest,
-    ::testing::Values(
-        CommandLineCase{{"planner"}, A::caRun, false, {}, {}},
-        CommandLineCase{{"planner", "--data", "/tmp/a b"}, A::caRun, true, "/tmp/a b", {}},
-        CommandLineCase{{"planner", "--data=/tmp/a"}, A::caRun, true, "/tmp/a", {}},
-        // The last one given wins.
-        CommandLineCase{{"planner", "--data", "one", "--data=two"}, A::caRun, true, "two", {}},
-        CommandLineCase{{"planner", "--help"}, A::caHelp, false, {}, "--data <folder>"},
-        CommandLineCase{{"planner", "-h"}, A::caHelp, false, {}, "A planner."},
-        CommandLineCase{{"planner", "--version"}, A::caVersion, false, {}, "Planner 1.03"},
-        CommandLineCase{{"planner", "--data"}, A::caError, false, {}, "--data"},
-        CommandLineCase{{"planner", "--data="}, A::caError, true, {}, "needs a folder"},
-        CommandLineCase{{"planner", "--data", " "}, A::caError, true, {}, "needs a folder"},
-        CommandLineCase{{"planner", "--import", "x.ics"}, A::caError, false, {}, "import"},
-        CommandLineCase{{"planner", "stray"}, A::caError, false, {}, "stray"}));
+    ::testing::Values(CommandLineCase{{"planner"}, A::caRun, false, {}, {}},
+                      CommandLineCase{{"planner", "--data", "/tmp/a b"}, A::caRun, true, "/tmp/a b", {}},
+                      CommandLineCase{{"planner", "--data=/tmp/a"}, A::caRun, true, "/tmp/a", {}},
+                      // The last one given wins.
+                      CommandLineCase{{"planner", "--data", "one", "--data=two"}, A::caRun, true, "two", {}},
+                      CommandLineCase{{"planner", "--help"}, A::caHelp, false, {}, "--data <folder>"},
+                      CommandLineCase{{"planner", "-h"}, A::caHelp, false, {}, "A planner."},
+                      CommandLineCase{{"planner", "--version"}, A::caVersion, false, {}, "Planner 1.03"},
+                      CommandLineCase{{"planner", "--data"}, A::caError, false, {}, "--data"},
+                      CommandLineCase{{"planner", "--data="}, A::caError, true, {}, "needs a folder"},
+                      CommandLineCase{{"planner", "--data", " "}, A::caError, true, {}, "needs a folder"},
+                      CommandLineCase{{"planner", "--import", "x.ics"}, A::caError, false, {}, "import"},
+                      CommandLineCase{{"planner", "stray"}, A::caError, false, {}, "stray"}));
 
 }  // namespace
