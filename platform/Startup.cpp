@@ -91,6 +91,9 @@ TStartupTuning::TStartupTuning() : d(std::make_unique<TPrivate>())
     // for about 3 MB more memory at the peak. Start-up fills about 8 MB.
     if (StartupTrickOn(TStartupTrick::stHeapWarmUp))
         d->Heap.emplace(8 << 20);
+    // Loading the events window: 0.66 of the time through Qt's query (the
+    // db benchmark, 849 rows); at start-up, about a millisecond of a first
+    // paint, within the noise of whole-process runs (0.90 to 1.04).
     SetSqliteDirectRows(StartupTrickOn(TStartupTrick::stDirectRows));
 }
 
