@@ -2,6 +2,27 @@
 # from just before the start to the end of the first paint, and to exit.
 export KAMITRA_FIRST_PAINT_CLOCK=1
 
+# on_x_display: the programs run on X (the xcb platform), as users run
+# them. Without a display of its own the benchmark starts Xvfb on a free
+# display number and stops it (by its process id) when the script ends.
+# QT_QPA_PLATFORM=offscreen set by the caller is kept, for comparison.
+on_x_display() {
+  export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb}
+  [ "$QT_QPA_PLATFORM" = xcb ] || return 0
+  [ -z "${DISPLAY:-}" ] || return 0
+  local fifo number
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+  xvfb_pid=$!
+  read -r number <"$fifo"
+  rm -f "$fifo"
+  [ -n "$number" ] || { echo "Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=":$number"
+}
+
+stop_x_display() { [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true; }
+
 # time_one COMMAND...: "PAINT_MS EXIT_MS"
 time_one() {
   local s e out paint

@@ -452,12 +452,6 @@ std::vector<QVariant> TQuery::BoundParams() const
     return params;
 }
 
-TSqliteRead TQuery::ReadAheadFrom(const QString& File) const
-{
-    QString liveTable;
-    return {File, OpenStatement(liveTable), BoundParams()};
-}
-
 void TQuery::Open()
 {
     if (Active())

@@ -10,6 +10,7 @@
 #include "Exception.h"
 #include "SqliteRows.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -133,6 +135,9 @@ public:
     virtual QString Location() const = 0;
     // Names where one table is kept (its file), for messages.
     virtual QString TableLocation(const QString& /*TableName*/) const { return Location(); }
+    // Which of Tables are there before anything is opened, looked up once
+    // for all; nullopt when the engine finds a table only by opening it.
+    virtual std::optional<QSet<QString>> ExistingTables(const QStringList& /*Tables*/) const { return std::nullopt; }
 };
 
 class TQuery;
@@ -244,10 +249,6 @@ public:
     QStringList ParamNames() const { return FParamNames; }
 
     void Open();
-    // What Open will read with the values now set, as a read ahead from
-    // the SQLite file File (see StartSqliteReadAhead); needs a database for
-    // its dialect, not a connection.
-    TSqliteRead ReadAheadFrom(const QString& File) const;
     void Close();
     bool Active() const { return FState != TDataSetState::dsInactive; }
     TDataSetState State() const { return FState; }

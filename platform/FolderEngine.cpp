@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 TFolderEngine::TFolderEngine(QString Folder, QStringList Tables, int BusyTimeoutMs)
     : FFolder(QDir::cleanPath(QDir(Folder).absolutePath())), FTables(std::move(Tables)), FBusyTimeoutMs(BusyTimeoutMs)
 {}
@@ -17,6 +19,23 @@ QString TFolderEngine::TableFile(const QString& TableName) const
 QString TFolderEngine::TableLocation(const QString& TableName) const
 {
     return QFileInfo(TableFile(TableName)).fileName();
+}
+
+std::optional<QSet<QString>> TFolderEngine::ExistingTables(const QStringList& Tables) const
+{
+    const QStringList files = QDir(FFolder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
+    QSet<QString> existing;
+    for (const QString& table : Tables) {
+        // Matched by hand: a name filter is a regular expression compiled
+        // for each call.
+        const QString stem = table + QLatin1Char('.');
+        if (std::any_of(files.begin(), files.end(), [&stem](const QString& f) {
+                return f.startsWith(stem, Qt::CaseInsensitive) && !f.endsWith(QLatin1String("-wal")) &&
+                       !f.endsWith(QLatin1String("-shm")) && !f.endsWith(QLatin1String("-journal"));
+            }))
+            existing.insert(table);
+    }
+    return existing;
 }
 
 void TFolderEngine::Open(const QString& ConnectionName)

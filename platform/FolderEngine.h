@@ -27,6 +27,10 @@ public:
     QString TableLocation(const QString& TableName) const override;
 
     QString TableFile(const QString& TableName) const;
+    // Tables with a file of that name in the folder, whatever its extension
+    // (the engine's side files, a write-ahead log left behind, not counted);
+    // the folder is listed once.
+    std::optional<QSet<QString>> ExistingTables(const QStringList& Tables) const override;
 
 private:
     void Attach(const QString& ConnectionName, const QString& TableName) const;

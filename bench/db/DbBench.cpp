@@ -261,6 +261,19 @@ void BM_LoadWindow_Store(benchmark::State& State)
     State.counters["events"] = store->Resource()->Schedule()->EventCount();
 }
 
+// The same through Qt's query: what the store does when reading straight
+// from SQLite is off (the start-up switch's "rows") or not possible.
+void BM_LoadWindow_StoreQtRows(benchmark::State& State)
+{
+    TFixedClock clock(kToday);
+    SetSqliteDirectRows(false);
+    auto store = ConnectedStore(clock);
+    for (auto _ : State)
+        store->RefreshEvents();
+    SetSqliteDirectRows(true);
+    State.counters["events"] = store->Resource()->Schedule()->EventCount();
+}
+
 int QueryRawQt(QSqlDatabase& Db, bool Ranged)
 {
     QSqlQuery q(Db);
@@ -354,6 +367,7 @@ KA_DB_BENCH(BM_PostEvents_Store, ->Iterations(4));
 KA_DB_BENCH(BM_PostEvents_RawQt, ->Iterations(4));
 KA_DB_BENCH(BM_PostEvents_RawC, ->Iterations(4));
 KA_DB_BENCH(BM_LoadWindow_Store);
+KA_DB_BENCH(BM_LoadWindow_StoreQtRows);
 KA_DB_BENCH(BM_LoadWindow_RawQtPlain);
 KA_DB_BENCH(BM_LoadWindow_RawQtRanged);
 KA_DB_BENCH(BM_LoadWindow_RawCRanged);
@@ -398,6 +412,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintRatio(reporter, "BM_PostEvents_Store", "BM_PostEvents_RawQt", " (target 1.20)");
     PrintRatio(reporter, "BM_PostEvents_Store", "BM_PostEvents_RawC", "");
+    PrintRatio(reporter, "BM_LoadWindow_Store", "BM_LoadWindow_StoreQtRows", " (rows read straight over Qt's path)");
     PrintRatio(reporter, "BM_LoadWindow_Store", "BM_LoadWindow_RawQtPlain", "");
     PrintRatio(reporter, "BM_LoadWindow_Store", "BM_LoadWindow_RawQtRanged", " (target 1.20)");
     PrintRatio(reporter, "BM_LoadWindow_Store", "BM_LoadWindow_RawCRanged", "");

@@ -37,7 +37,7 @@ void BM_SwitchPages(benchmark::State& State)
     // The benchmark runs this function more than once; the data is made once.
     static const bool seeded = (SeedDovetale(folder, Now()), true);
     (void)seeded;
-    std::unique_ptr<TMainForm> window = OpenDovetale({QStringLiteral("dovetale"), QStringLiteral("--data"), folder});
+    std::unique_ptr<TMainForm> window = OpenDovetale(TPlannerOptions{.DataGiven = true, .DataFolder = folder});
     if (!window) {
         State.SkipWithError("Dovetale did not start");
         return;

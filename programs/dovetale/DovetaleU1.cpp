@@ -5,7 +5,6 @@
 #include "DovetaleFormats.h"
 #include "ExKaAbout.h"
 #include "ExKaRptSetup.h"
-#include "FontWarmUp.h"
 #include "Guard.h"
 #include "ImageList.h"
 #include "KaBDEDS.h"
@@ -48,7 +47,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSettings>
 #include <QShortcut>
 #include <QSlider>
 #include <QSplitter>
@@ -71,8 +69,6 @@ namespace {
 const QString AliasName = QStringLiteral("Dovetale");
 // Days of events the store keeps on either side of its date.
 constexpr int DayBuffer = 31;
-// The first resource of the last run, for reading its lists ahead.
-const char* const FirstResourceKey = "FirstResourceID";
 // The pictures' background, which is drawn as transparent.
 const QColor Olive(0x80, 0x80, 0x00);
 
@@ -259,10 +255,6 @@ void TMainForm::CreateComponents()
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(2);
     outer->addLayout(body, 1);
-    // From here on widgets measure text: the font configuration must be read
-    // by then, and waiting for the worker reading it costs less than a
-    // second reading here.
-    TFontWarmUp::WaitForRunning();
     CreateNavBar();
     body->addWidget(KaNavBar1);
     FPageArea = new QWidget(this);
@@ -633,11 +625,6 @@ void TMainForm::showEvent(QShowEvent* Event)
         if (KaBDEDataStore1->Resources()->Count() == 0)
             return;
         TKaResource* first = KaBDEDataStore1->Resources()->Items(0);
-        // The next start reads its lists ahead; written only when it changed,
-        // as writing syncs the settings to disk.
-        QSettings settings;
-        if (settings.value(QLatin1String(FirstResourceKey), 0).toInt() != first->ResourceID())
-            settings.setValue(QLatin1String(FirstResourceKey), first->ResourceID());
         if (KaBDEDataStore1->Resource() == first) {
             // Connecting loaded it already: only the window needs to hear.
             DataStoreResourceChange(first);
@@ -896,35 +883,13 @@ void TMainForm::About()
 
 // ---- Start-up
 
-void ReadAheadDovetale(const QStringList& Arguments, const TClock* Clock)
-{
-    // --data leads the alias elsewhere once the window opens.
-    if (std::any_of(Arguments.begin(), Arguments.end(), [](const QString& A) {
-            return A == QLatin1String("--data") || A.startsWith(QLatin1String("--data="));
-        }))
-        return;
-    const int first = QSettings().value(QLatin1String(FirstResourceKey), 0).toInt();
-    if (first != 0)
-        TKaBDEDataStore::ReadAhead(AliasName, first, (Clock ? Clock : &SystemClock())->Now(), DayBuffer);
-}
-
-std::unique_ptr<TMainForm> OpenDovetale(const QStringList& Arguments, const TClock* Clock)
+std::unique_ptr<TMainForm> OpenDovetale(const TPlannerOptions& Options, const TClock* Clock)
 {
     QString folder;
     try {
-        // "--data DIR" or "--data=DIR": the user names the folder.
-        QString named;
-        bool given = false;
-        for (qsizetype i = 1; i < Arguments.size(); ++i) {
-            if (Arguments[i] == QStringLiteral("--data")) {
-                given = true;
-                named = i + 1 < Arguments.size() ? Arguments[i + 1] : QString();
-            } else if (Arguments[i].startsWith(QStringLiteral("--data="))) {
-                given = true;
-                named = Arguments[i].mid(7);
-            }
-        }
-        if (given) {
+        // --data: the user names the folder.
+        const QString& named = Options.DataFolder;
+        if (Options.DataGiven) {
             if (named.trimmed().isEmpty())
                 throw Exception(QObject::tr("The --data option needs a folder."));
             // Make it, and check it, before the alias is led there for good.
@@ -945,11 +910,6 @@ std::unique_ptr<TMainForm> OpenDovetale(const QStringList& Arguments, const TClo
         }
         auto form = std::make_unique<TMainForm>(Clock);
         form->Initialize();
-        // Showing makes the first resource current; its lists are read
-        // meanwhile (still under way when main read them ahead already).
-        TKaBDEDataStore* store = form->KaBDEDataStore1;
-        if (store->Resources()->Count() > 0 && store->Resource() != store->Resources()->Items(0))
-            store->ReadAheadResource(store->Resources()->Items(0)->ResourceID());
         return form;
     } catch (const Exception& e) {
         if (folder.isEmpty() && Session().IsAlias(AliasName)) {

@@ -2,6 +2,7 @@
 
 #include "DateTime.h"
 #include "Form.h"
+#include "Startup.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -196,15 +197,9 @@ private:
     std::unique_ptr<QPrinter> FPrintTarget;
 };
 
-// Starts reading, on a worker, the lists of the resource that came first
-// in the last run (the setting FirstResourceID), from the folder the alias
-// leads to, while the program builds its window; not with --data. Needs
-// the program's names, not the application object.
-void ReadAheadDovetale(const QStringList& Arguments, const TClock* Clock = nullptr);
-
 // Start-up: the alias "Dovetale" (pointed at --data DIR when given; made
 // in the user's data folder on first start), the window created, its store
 // connected and the two boxes made. On failure the error is shown, naming
 // the alias and its folder, and the result is null; nothing is created in
 // a folder the alias does not lead to.
-std::unique_ptr<TMainForm> OpenDovetale(const QStringList& Arguments, const TClock* Clock = nullptr);
+std::unique_ptr<TMainForm> OpenDovetale(const TPlannerOptions& Options, const TClock* Clock = nullptr);

@@ -2,7 +2,6 @@
 
 #include "Canvas.h"
 #include "Dialogs.h"
-#include "FontWarmUp.h"
 #include "Guard.h"
 #include "KaBaseDS.h"
 #include "KaDBIsamDS.h"
@@ -37,11 +36,10 @@ void SetFont(TFont* Font, const char* Name, int Height)
 
 // ---- Settings
 
-QString TNimbrelSettings::DataFolder(const QStringList& Arguments)
+QString TNimbrelSettings::DataFolder(const TPlannerOptions& Options)
 {
-    const qsizetype option = Arguments.indexOf(QStringLiteral("--data"));
-    if (option >= 0 && option + 1 < Arguments.size())
-        return QDir(Arguments[option + 1]).absolutePath();
+    if (Options.DataGiven)
+        return QDir(Options.DataFolder).absolutePath();
     const QString stored = QSettings().value(QLatin1String(DataFolderKey)).toString();
     if (!stored.isEmpty())
         return stored;
@@ -133,10 +131,6 @@ void TFrmNimbrel::CreateComponents()
     KaResourceCombo1->setGeometry(136, 8, 145, 21);
     KaResourceCombo1->SetDataStore(KaDBISAMDataStore1);
 
-    // The views measure text from here on: the font configuration must be
-    // read by then, and waiting for the worker reading it costs less than a
-    // second reading here.
-    TFontWarmUp::WaitForRunning();
     KaDayView1 = new TKaDayView(this, this);
     KaDayView1->setObjectName(QStringLiteral("KaDayView1"));
     KaDayView1->setGeometry(0, 40, 265, 569);
@@ -254,21 +248,13 @@ void TFrmNimbrel::closeEvent(QCloseEvent* Event)
     TForm::closeEvent(Event);
 }
 
-void ReadAheadNimbrel(const QStringList& Arguments, const TClock* Clock)
+std::unique_ptr<TFrmNimbrel> OpenNimbrel(const TPlannerOptions& Options, const TClock* Clock)
 {
-    const int resource = TNimbrelSettings::LastResourceID();
-    if (resource != 0)
-        TKaDBISAMDataStore::ReadAhead(TNimbrelSettings::DataFolder(Arguments), resource,
-                                      (Clock ? Clock : &SystemClock())->Now(), DayBuffer);
-}
-
-std::unique_ptr<TFrmNimbrel> OpenNimbrel(const QStringList& Arguments, const TClock* Clock)
-{
-    const QString folder = TNimbrelSettings::DataFolder(Arguments);
+    const QString folder = TNimbrelSettings::DataFolder(Options);
     try {
         if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
             throw Exception(QObject::tr("The folder cannot be created."));
-        if (Arguments.contains(QStringLiteral("--data")))
+        if (Options.DataGiven)
             TNimbrelSettings::SetDataFolder(folder);
         auto form = std::make_unique<TFrmNimbrel>(folder, Clock);
         form->Initialize();

@@ -2,6 +2,7 @@
 
 #include "DateTime.h"
 #include "Form.h"
+#include "Startup.h"
 
 #include <QString>
 
@@ -20,7 +21,7 @@ class TKaTaskList;
 struct TNimbrelSettings {
     // The data folder: the command line's --data, else the setting, else
     // the user's data folder for the program.
-    static QString DataFolder(const QStringList& Arguments);
+    static QString DataFolder(const TPlannerOptions& Options);
     static void SetDataFolder(const QString& Folder);
     // The resource current when the window last closed; 0 for none.
     static int LastResourceID();
@@ -61,14 +62,8 @@ private:
     const TClock* FClock;
 };
 
-// Starts reading the lists the window will show first (events, contacts
-// and tasks of the last run's resource, in the folder OpenNimbrel will
-// open) on a worker while the program builds the window. Needs the
-// program's names, not the application object.
-void ReadAheadNimbrel(const QStringList& Arguments, const TClock* Clock = nullptr);
-
 // Start-up: the data folder from the arguments or settings (created when
 // missing, remembered when given with --data), the window created and its
 // store connected. On failure the error is shown, naming the folder, and
 // the result is null; nothing in the folder is changed.
-std::unique_ptr<TFrmNimbrel> OpenNimbrel(const QStringList& Arguments, const TClock* Clock = nullptr);
+std::unique_ptr<TFrmNimbrel> OpenNimbrel(const TPlannerOptions& Options, const TClock* Clock = nullptr);

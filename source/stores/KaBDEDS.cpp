@@ -27,17 +27,6 @@ TKaBDEDataStore::TKaBDEDataStore(TComponent* AOwner, const TClock* AClock) : TKa
     EventsTable()->SetSQL(EventsSQL());
 }
 
-void TKaBDEDataStore::ReadAhead(const QString& AliasName, int ResourceID, TDateTime Date, int DayBuffer)
-{
-    if (!Session().IsAlias(AliasName))
-        return;
-    try {
-        ReadAheadWindow(Session().CreateEngine(AliasName, TableNames()), EventsSQL(), ResourceID, Date, DayBuffer);
-    } catch (const EDatabaseError&) {
-        // Connecting reports what is wrong with the alias.
-    }
-}
-
 TKaBDEDataStore::~TKaBDEDataStore() = default;
 
 QString TKaBDEDataStore::DefaultDataFolder()
@@ -73,10 +62,6 @@ bool TKaBDEDataStore::LocateTables(TTableLocation& Location)
     }
     const QString alias = FAliasName;
     Location.Engine = [alias] { return Session().CreateEngine(alias, TableNames()); };
-    // The alias path: the text after the first "=" of its first parameter.
-    const QString first = session.GetAliasParams(FAliasName).value(0);
-    const int eq = static_cast<int>(first.indexOf(QLatin1Char('=')));
-    Location.Folder = eq >= 0 ? first.mid(eq + 1) : QString();
     return true;
 }
 

@@ -16,10 +16,6 @@ public:
     const QString& AliasName() const { return FAliasName; }
     // Reconnects as before when the store was connected.
     void SetAliasName(const QString& Value);
-    // Starts reading, on a worker, the lists a store over the alias will
-    // read for ResourceID with DayBuffer days around Date (see
-    // ReadAheadWindow): for a program to call before it builds its window.
-    static void ReadAhead(const QString& AliasName, int ResourceID, TDateTime Date, int DayBuffer);
     bool AutoCreateAlias() const { return FAutoCreateAlias; }
     void SetAutoCreateAlias(bool Value) { FAutoCreateAlias = Value; }
     const QString& DriverName() const { return FDriverName; }

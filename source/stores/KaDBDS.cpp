@@ -1,10 +1,7 @@
 #include "KaDBDS.h"
 
-#include "FolderEngine.h"
 #include "KaDBSchema.h"
 #include "KaException.h"
-
-#include <QDir>
 
 #include <algorithm>
 #include <cmath>
@@ -296,42 +293,6 @@ void TKaCustomDBDataStore::SetFilterCriteria(TQuery* Table, bool, TDateTime Star
     Table->Open();
 }
 
-void TKaCustomDBDataStore::ReadAheadWindow(std::unique_ptr<TDatabaseEngine> Engine, const QString& EventsSQL,
-                                           int ResourceID, TDateTime Date, int DayBuffer)
-{
-    TDatabase database;
-    database.SetEngine(std::move(Engine));
-    const auto [start, end] = DayRange(Date - DayBuffer, Date + DayBuffer);
-    ReadAheadLists(database, EventsSQL, ResourceID, start, end);
-}
-
-void TKaCustomDBDataStore::ReadAheadResource(int ResourceID)
-{
-    if (FDatabase->Connected())
-        ReadAheadLists(*FDatabase, FEventsQuery->SQL(), ResourceID, TimeRange()->StartTime(), TimeRange()->EndTime());
-}
-
-void TKaCustomDBDataStore::ReadAheadLists(TDatabase& Database, const QString& EventsSQL, int ResourceID,
-                                          TDateTime Start, TDateTime End)
-{
-    const auto* folder = dynamic_cast<const TFolderEngine*>(Database.Engine());
-    if (!folder)
-        return;
-    // Read as the store's own queries read: the events first, as they are
-    // asked for first.
-    std::vector<TSqliteRead> reads;
-    for (const auto& [table, sql] :
-         {std::pair{QStringLiteral("Events"), EventsSQL}, std::pair{QStringLiteral("Contacts"), ContactsSQL()},
-          std::pair{QStringLiteral("Tasks"), TasksSQL()}}) {
-        TQuery query(&Database);
-        query.SetSQL(sql);
-        query.SetRequestLive(true);
-        BindFilter(query, Database.Dialect(), table == QLatin1String("Events"), Start, End, ResourceID);
-        reads.push_back(query.ReadAheadFrom(folder->TableFile(table)));
-    }
-    StartSqliteReadAhead(std::move(reads));
-}
-
 void TKaCustomDBDataStore::BuildTableFieldDefs(const QString& TableName, TFieldDefs& FieldDefs)
 {
     BuildFieldDefs(TableName, lyShared, FieldDefs);
@@ -371,7 +332,7 @@ void TKaCustomDBDataStore::SetConnected(bool Value)
             FDatabase->SetEngine(where.Engine());
         FDatabase->SetConnected(true);
         try {
-            OpenTables(where.Folder);
+            OpenTables();
         } catch (...) {
             CloseTables();
             FDatabase->SetConnected(false);
@@ -492,35 +453,12 @@ int TKaCustomDBDataStore::GetNextID(const QString& TableName)
     throw EDBPostError();
 }
 
-namespace {
-
-// The names of the files in Folder, read once for all its tables.
-QStringList FolderFiles(const QString& Folder)
-{
-    return Folder.isEmpty() ? QStringList() : QDir(Folder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
-}
-
-// A file named Table with any extension among Files, the engine's side
-// files (a write-ahead log left behind) not counted.
-bool TableFileExists(const QStringList& Files, const QString& Table)
-{
-    // Matched by hand: a name filter is a regular expression compiled for
-    // each call.
-    const QString stem = Table + QLatin1Char('.');
-    return std::any_of(Files.begin(), Files.end(), [&stem](const QString& f) {
-        return f.startsWith(stem, Qt::CaseInsensitive) && !f.endsWith(QLatin1String("-wal")) &&
-               !f.endsWith(QLatin1String("-shm")) && !f.endsWith(QLatin1String("-journal"));
-    });
-}
-
-}  // namespace
-
-void TKaCustomDBDataStore::OpenOrCreate(const QString& Table, const QString& DataFolder, const QStringList& Files,
+void TKaCustomDBDataStore::OpenOrCreate(const QString& Table, const std::optional<QSet<QString>>& Existing,
                                         const std::function<void()>& Open)
 {
-    if (!DataFolder.isEmpty() && !TableFileExists(Files, Table)) {
+    if (Existing && !Existing->contains(Table)) {
         CreateTable(Table);
-    } else if (!DataFolder.isEmpty()) {
+    } else if (Existing) {
         RequireColumns(Table);
         AddLaterIndexes(Table);
     }
@@ -585,28 +523,27 @@ bool TKaCustomDBDataStore::CurrentRowResourceID(int& ResourceID) const
     return true;
 }
 
-void TKaCustomDBDataStore::OpenTables(const QString& DataFolder)
+void TKaCustomDBDataStore::OpenTables()
 {
     FIDQuery->SetDatabase(FDatabase.get());
-    // Each table's file is looked for before that table is made: one
-    // listing serves them all.
-    const QStringList files = FolderFiles(DataFolder);
-    OpenOrCreate(QStringLiteral("Resources"), DataFolder, files, [this] { FResourceQuery->Open(); });
+    // Looked up before any table is made: one look serves them all.
+    const std::optional<QSet<QString>> existing = FDatabase->Engine()->ExistingTables(TableNames());
+    OpenOrCreate(QStringLiteral("Resources"), existing, [this] { FResourceQuery->Open(); });
     // The lists are read here, ahead of Load, for the resource that Load
     // will make current; when none will be, they open empty.
     int primedID = -1;
     if (FResourceQuery->Active() && FResourceQuery->Locate(QStringLiteral("ResourceID"), ResourceID()))
         primedID = ResourceID();
-    OpenOrCreate(QStringLiteral("Events"), DataFolder, files, [&] {
+    OpenOrCreate(QStringLiteral("Events"), existing, [&] {
         SetFilterCriteria(FEventsQuery.get(), true, TimeRange()->StartTime(), TimeRange()->EndTime(), primedID);
     });
-    OpenOrCreate(QStringLiteral("Contacts"), DataFolder, files,
+    OpenOrCreate(QStringLiteral("Contacts"), existing,
                  [&] { SetFilterCriteria(FContactsQuery.get(), false, 0, 0, primedID); });
-    OpenOrCreate(QStringLiteral("Tasks"), DataFolder, files,
+    OpenOrCreate(QStringLiteral("Tasks"), existing,
                  [&] { SetFilterCriteria(FTasksQuery.get(), false, 0, 0, primedID); });
-    if (!DataFolder.isEmpty() && !TableFileExists(files, QStringLiteral("RecordIDS")))
+    if (existing && !existing->contains(QStringLiteral("RecordIDS")))
         CreateTable(QStringLiteral("RecordIDS"));
-    else if (!DataFolder.isEmpty())
+    else if (existing)
         RequireColumns(QStringLiteral("RecordIDS"));
     FPrimed.clear();
     for (TQuery* q : {FEventsQuery.get(), FContactsQuery.get(), FTasksQuery.get()})

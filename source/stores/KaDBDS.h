@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TKaCustomDBDataStore : public TKaCustomDataStore {
@@ -32,12 +33,6 @@ public:
     TNotifyEvent AfterPostContacts;
     TNotifyEvent AfterPostTasks;
     TNotifyEvent AfterPostResources;
-
-    // Starts reading, on a worker, the events (in the window the store
-    // keeps), contacts and tasks of ResourceID, for making that resource
-    // current soon after (see StartSqliteReadAhead); connected to table
-    // files only.
-    void ReadAheadResource(int ResourceID);
 
     virtual TQuery* ResourceTable() { return FResourceQuery.get(); }
     virtual TQuery* EventsTable() { return FEventsQuery.get(); }
@@ -93,11 +88,9 @@ public:
     enum class TPostStep { psSort, psNotify, psClearDirty, psAfter };
 
 protected:
-    // Where the tables are: the engine to reach them through and the
-    // folder whose table files are looked for (empty when not known).
+    // Where the tables are: the engine to reach them through.
     struct TTableLocation {
         std::function<std::unique_ptr<TDatabaseEngine>()> Engine;
-        QString Folder;
     };
     // False when there is nothing to connect to (an unknown alias): the
     // store is then left as it is.
@@ -105,32 +98,23 @@ protected:
     // How each post ends, in order; stores differ here.
     virtual const std::vector<TPostStep>& PostEnding(TPostKind Kind) const;
 
-    // Starts reading, on a worker, the events of ResourceID in the window
-    // DayBuffer days around Date, its contacts and its tasks, as a store
-    // over Engine whose events query is EventsSQL will read them once it
-    // connects and makes the resource current (see StartSqliteReadAhead).
-    // Only table files are read ahead; other engines are left alone.
-    static void ReadAheadWindow(std::unique_ptr<TDatabaseEngine> Engine, const QString& EventsSQL, int ResourceID,
-                                TDateTime Date, int DayBuffer);
-
-    // Opens the four queries, creating a table whose file is missing from
-    // DataFolder (when known), then RecordIDS, then loads.
-    void OpenTables(const QString& DataFolder);
+    // Opens the four queries, creating a table the engine knows to be
+    // missing, then RecordIDS, then loads.
+    void OpenTables();
     void CloseTables();
     // "KaDatabase" and the last character of the store's name.
     QString DefaultDatabaseName() const;
 
 private:
-    static void ReadAheadLists(TDatabase& Database, const QString& EventsSQL, int ResourceID, TDateTime Start,
-                               TDateTime End);
     template <typename Record>
     void AddRows(TQuery& Rows, bool DrawIDs);
     template <typename Record, typename List>
     void PostList(TPostKind Kind, List& Items);
     void EndPost(TPostKind Kind);
     bool CurrentRowResourceID(int& ResourceID) const;
-    // Files: the names in DataFolder, listed once for all the tables.
-    void OpenOrCreate(const QString& Table, const QString& DataFolder, const QStringList& Files,
+    // Existing: the tables the engine found, looked up once for all;
+    // nullopt when it finds them only by opening them.
+    void OpenOrCreate(const QString& Table, const std::optional<QSet<QString>>& Existing,
                       const std::function<void()>& Open);
     // Adds the indexes an existing table may predate.
     void AddLaterIndexes(const QString& Table);

@@ -26,19 +26,12 @@ TKaDBISAMDataStore::TKaDBISAMDataStore(TComponent* AOwner, const TClock* AClock)
     EventsTable()->SetSQL(EventsSQL());
 }
 
-void TKaDBISAMDataStore::ReadAhead(const QString& Directory, int ResourceID, TDateTime Date, int DayBuffer)
-{
-    ReadAheadWindow(std::make_unique<TFolderEngine>(FolderOrCurrent(Directory), TableNames()), EventsSQL(), ResourceID,
-                    Date, DayBuffer);
-}
-
 TKaDBISAMDataStore::~TKaDBISAMDataStore() = default;
 
 bool TKaDBISAMDataStore::LocateTables(TTableLocation& Location)
 {
     const QString folder = FolderOrCurrent(FDirectory);
     Location.Engine = [folder] { return std::make_unique<TFolderEngine>(folder, TableNames()); };
-    Location.Folder = folder;
     return true;
 }
 

@@ -13,10 +13,6 @@ public:
     // effect at the next connection.
     const QString& Directory() const { return FDirectory; }
     void SetDirectory(const QString& Value) { FDirectory = Value; }
-    // Starts reading, on a worker, the lists a store over Directory will
-    // read for ResourceID with DayBuffer days around Date (see
-    // ReadAheadWindow): for a program to call before it builds its window.
-    static void ReadAhead(const QString& Directory, int ResourceID, TDateTime Date, int DayBuffer);
 
     void BuildTableFieldDefs(const QString& TableName, TFieldDefs& FieldDefs) override;
     void BuildTableIndexDefs(const QString& TableName, TIndexDefs& IndexDefs) override;

@@ -67,20 +67,6 @@ protected:
         table.CreateTable();
     }
 
-    // Another connection to the folder, and on it the read-ahead tests' query.
-    std::unique_ptr<TDatabase> Reader()
-    {
-        auto reader = std::make_unique<TDatabase>();
-        reader->SetEngine(std::make_unique<TFolderEngine>(Folder(), kTables));
-        reader->SetConnected(true);
-        return reader;
-    }
-    static void FromQuery(TQuery& Q, int From)
-    {
-        Q.SetSQL("SELECT * FROM Events WHERE RecordID >= :From ORDER BY RecordID");
-        Q.SetParamInteger("From", From);
-    }
-
     void Insert(int Id, TDateTime Start, const QString& Description)
     {
         TQuery q(&Db);
@@ -413,98 +399,18 @@ TEST_F(FolderTest, DirectReadMatchesQtsQuery)
     EXPECT_NO_THROW(Db.Commit());
 }
 
-namespace {
-
-// The record identifiers a query holds, in order.
-QList<int> Ids(TQuery& Q)
-{
-    QList<int> ids;
-    for (Q.First(); !Q.Eof(); Q.Next())
-        ids << Q.AsInteger("RecordID");
-    return ids;
-}
-
-}  // namespace
-
-// A read ahead holds the rows as they were when it read them: a row written
-// by another connection afterwards shows whether a query took it.
-TEST_F(FolderTest, AReadAheadIsTakenOnceByTheSameQueryOnAnUnchangedConnection)
+// Rows are read straight only through the SQLite library this program
+// calls: Debian's Qt driver uses the system's, so here they are the same.
+TEST_F(FolderTest, QtsDriverIsCheckedToShareOurSqliteLibrary)
 {
     OpenWithEvents();
-    Insert(1, 45000, "one");
-    Insert(2, 45001, "two");
-    Insert(3, 45002, "three");
-    const QString events = Folder() + "/Events.db";
-
-    const std::unique_ptr<TDatabase> reader = Reader();
-    TQuery q(reader.get());
-    FromQuery(q, 2);
-    q.SetRequestLive(true);
-    StartSqliteReadAhead({q.ReadAheadFrom(events)});
-    WaitSqliteReadAhead();
-    Insert(4, 45003, "four");
-    q.Open();
-    EXPECT_EQ(Ids(q), (QList<int>{2, 3}));
-    // Still a live result: its rows write back.
-    q.First();
-    q.Edit();
-    q.SetString("Description", "TWO");
-    q.Post();
-    q.Close();
-    q.Open();
-    EXPECT_EQ(Ids(q), (QList<int>{2, 3, 4}));
-    q.First();
-    EXPECT_EQ(q.AsString("Description"), "TWO");
-}
-
-TEST_F(FolderTest, AReadAheadThatNoLongerFitsIsLeftUnused)
-{
-    struct Case {
-        const char* What;
-        std::function<void(TDatabase& Reader, TQuery& Q, const QString& Other)> Between;
-        QString File;  // read from, when not the table's own file
-    };
-    const QList<Case> cases{
-        {"other values", [](TDatabase&, TQuery& Q, const QString&) { Q.SetParamInteger("From", 0); }, {}},
-        {"a row changed through the connection",
-         [](TDatabase& Reader, TQuery&, const QString&) {
-             TQuery w(&Reader);
-             w.SetSQL("UPDATE Events SET Description = 'ONE' WHERE RecordID = 1");
-             w.ExecSQL();
-         },
-         {}},
-        {"a column added since",
-         [](TDatabase& Reader, TQuery&, const QString&) {
-             TQuery w(&Reader);
-             w.SetSQL("ALTER TABLE Events ADD COLUMN Extra INTEGER");
-             w.ExecSQL();
-         },
-         {}},
-        {"another file", [](TDatabase&, TQuery&, const QString&) {}, "elsewhere"},
-    };
-    OpenWithEvents();
-    Insert(1, 45000, "one");
-    Insert(2, 45001, "two");
-    // The same rows in another folder's file, for the last case.
-    const QString elsewhere = Dir.path() + "/elsewhere";
-    ASSERT_TRUE(QDir().mkpath(elsewhere));
-    ASSERT_TRUE(QFile::copy(Folder() + "/Events.db", elsewhere + "/Events.db"));
-    int next = 3;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.What);
-        const std::unique_ptr<TDatabase> reader = Reader();
-        TQuery q(reader.get());
-        FromQuery(q, 1);
-        StartSqliteReadAhead({q.ReadAheadFrom((c.File.isEmpty() ? Folder() : elsewhere) + "/Events.db")});
-        WaitSqliteReadAhead();
-        c.Between(*reader, q, elsewhere);
-        Insert(next, 45000 + next, "later");
-        q.Open();
-        EXPECT_EQ(Ids(q).size(), next) << "read afresh";
-        EXPECT_EQ(Ids(q).last(), next);
-        ++next;
-        DropSqliteReadAhead();
-    }
+    EXPECT_TRUE(SqliteLibraryShared(QSqlDatabase::database(Db.ConnectionName(), false)));
+    // No handle to compare: not a SQLite connection, or not open.
+    EXPECT_FALSE(SqliteLibraryShared(QSqlDatabase()));
+    const QString name = QStringLiteral("unopened-sqlite");
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    EXPECT_FALSE(SqliteLibraryShared(QSqlDatabase::database(name, false)));
+    QSqlDatabase::removeDatabase(name);
 }
 
 // Only a plain "SELECT * FROM <table>" is live, in any case and spacing.
@@ -531,21 +437,4 @@ TEST_F(FolderTest, LiveResultsComeFromSingleTableSelectsOnly)
         EXPECT_EQ(q.CanModify(), c.Live) << c.Sql;
         EXPECT_EQ(q.AsString("Description"), "one") << c.Sql;
     }
-}
-
-// Starting the same reads again while they are under way keeps them: the
-// rows are still those of the first start.
-TEST_F(FolderTest, TheSameReadsStartedAgainGoOn)
-{
-    OpenWithEvents();
-    Insert(1, 45000, "one");
-    const std::unique_ptr<TDatabase> reader = Reader();
-    TQuery q(reader.get());
-    FromQuery(q, 1);
-    StartSqliteReadAhead({q.ReadAheadFrom(Folder() + "/Events.db")});
-    WaitSqliteReadAhead();
-    Insert(2, 45001, "two");
-    StartSqliteReadAhead({q.ReadAheadFrom(Folder() + "/Events.db")});
-    q.Open();
-    EXPECT_EQ(Ids(q), (QList<int>{1}));
 }

@@ -55,6 +55,13 @@ TDbBackend FolderBackend() { return {"Folder", &MakeFolderStore}; }
 
 TDbBackend AliasBackend() { return {"Alias", &MakeAliasStore}; }
 
+TDbBackend QtRows(TDbBackend Backend)
+{
+    Backend.Name = Backend.Make == &MakeFolderStore ? "FolderQtRows" : "AliasQtRows";
+    Backend.QtRows = true;
+    return Backend;
+}
+
 QVariant RawScalar(const QString& Folder, const QString& Table, const QString& Sql)
 {
     QVariant result;

@@ -47,7 +47,16 @@ public:
 
 class StoreTest : public ::testing::TestWithParam<TDbBackend> {
 protected:
-    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        SetSqliteDirectRows(!GetParam().QtRows);
+    }
+    void TearDown() override
+    {
+        Store.reset();
+        SetSqliteDirectRows(true);
+    }
 
     QString Folder() const { return Dir.path() + "/data"; }
 
@@ -311,7 +320,7 @@ TEST_P(StoreTest, EachStoreCreatesItsOwnColumnLayout)
     const std::map<QString, int> counts{
         {"Resources", 15}, {"Events", 26}, {"Contacts", 41}, {"Tasks", 20}, {"RecordIDS", 4}};
     Store = GetParam().Make(nullptr, Folder(), &Clock);
-    const bool folder = std::string(GetParam().Name) == "Folder";
+    const bool folder = dynamic_cast<TKaDBISAMDataStore*>(Store.get()) != nullptr;
     for (const auto& [table, n] : counts) {
         TFieldDefs defs;
         Store->BuildTableFieldDefs(table, defs);
@@ -775,7 +784,9 @@ TEST_P(StoreTest, DefinitionsOfOtherTablesAreLeftAlone)
     EXPECT_EQ(indexes.Items(1).Name, "rid_st_ndx");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, ::testing::Values(FolderBackend(), AliasBackend()),
+INSTANTIATE_TEST_SUITE_P(Backends, StoreTest,
+                         ::testing::Values(FolderBackend(), AliasBackend(), QtRows(FolderBackend()),
+                                           QtRows(AliasBackend())),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 // ---- How each store ends each post

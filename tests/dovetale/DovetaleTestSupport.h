@@ -49,7 +49,7 @@ protected:
 
     std::unique_ptr<TMainForm> Start()
     {
-        auto form = OpenDovetale({QStringLiteral("dovetale"), QStringLiteral("--data"), Folder}, &Clock);
+        auto form = OpenDovetale(TPlannerOptions{.DataGiven = true, .DataFolder = Folder}, &Clock);
         if (form) {
             form->show();
             QApplication::setActiveWindow(form.get());

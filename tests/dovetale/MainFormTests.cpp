@@ -42,50 +42,11 @@ namespace {
 
 class MainFormTest : public DovetaleFixture {};
 
-// The first resource's events are read ahead while the window is made,
-// and showing it takes them. A read ahead holds the rows as they were when
-// it read them: an event another program adds afterwards shows whether
-// the window took them.
-TEST_F(MainFormTest, ShowingTakesTheFirstResourcesEventsReadAhead)
-{
-    {
-        std::unique_ptr<TMainForm> window = Start();
-        ASSERT_NE(window, nullptr);
-        AddResource(*window, QStringLiteral("Mara Lindqvist"));
-        AddSampleWeek(*window->KaBDEDataStore1, false);
-        window->KaBDEDataStore1->PostEvents();
-        window->close();
-    }
-    const auto count = [](TMainForm& Window) { return Window.KaBDEDataStore1->Resource()->Schedule()->EventCount(); };
-    std::unique_ptr<TMainForm> before = Start();
-    ASSERT_NE(before, nullptr);
-    const int shown = count(*before);
-    ASSERT_GT(shown, 0);
-    const int resource = before->KaBDEDataStore1->Resource()->ResourceID();
-    before->close();
-    before.reset();
-
-    std::unique_ptr<TMainForm> window =
-        OpenDovetale({QStringLiteral("dovetale"), QStringLiteral("--data"), Folder}, &Clock);
-    ASSERT_NE(window, nullptr);
-    WaitSqliteReadAhead();
-    InsertOtherProgramsEvent(Folder, resource);
-    window->show();
-    ASSERT_NE(window->KaBDEDataStore1->Resource(), nullptr);
-    EXPECT_EQ(count(*window), shown);
-    window->close();
-    window.reset();
-    std::unique_ptr<TMainForm> after = Start();
-    ASSERT_NE(after, nullptr);
-    EXPECT_EQ(count(*after), shown + 1);
-}
-
 // The report setup and about boxes are made once the window has painted,
 // or by the first command that needs them before then; once each.
 TEST_F(MainFormTest, TheReportSetupAndAboutBoxesAreMadeOnceAfterTheFirstPaint)
 {
-    std::unique_ptr<TMainForm> unshown =
-        OpenDovetale({QStringLiteral("dovetale"), QStringLiteral("--data"), Folder}, &Clock);
+    std::unique_ptr<TMainForm> unshown = OpenDovetale(TPlannerOptions{.DataGiven = true, .DataFolder = Folder}, &Clock);
     ASSERT_NE(unshown, nullptr);
     EXPECT_EQ(unshown->frmReportSetup, nullptr);
     TfrmReportSetup* asked = &unshown->ReportSetupBox();
@@ -112,8 +73,7 @@ TEST_F(MainFormTest, TheReportSetupAndAboutBoxesAreMadeOnceAfterTheFirstPaint)
 // painted, or when one is asked for before then, filled as any page is.
 TEST_F(MainFormTest, ThePagesNotShownAreMadeAfterTheFirstPaintOrWhenShown)
 {
-    std::unique_ptr<TMainForm> unshown =
-        OpenDovetale({QStringLiteral("dovetale"), QStringLiteral("--data"), Folder}, &Clock);
+    std::unique_ptr<TMainForm> unshown = OpenDovetale(TPlannerOptions{.DataGiven = true, .DataFolder = Folder}, &Clock);
     ASSERT_NE(unshown, nullptr);
     EXPECT_EQ(unshown->PanelContacts, nullptr);
     EXPECT_EQ(unshown->PanelMaintResources, nullptr);
@@ -511,7 +471,7 @@ TEST_F(MainFormTest, AnAliasLeadingToAMissingFolderIsReportedAndNothingIsCreated
     Session().DeleteAlias(QStringLiteral("Dovetale"));
     Session().AddStandardAlias(QStringLiteral("Dovetale"), missing, QStringLiteral("PARADOX"));
     Session().SaveConfigFile();
-    std::unique_ptr<TMainForm> window = OpenDovetale({QStringLiteral("dovetale")}, &Clock);
+    std::unique_ptr<TMainForm> window = OpenDovetale({}, &Clock);
     EXPECT_EQ(window, nullptr);
     ASSERT_EQ(Dialogs.Asked().size(), 1u);
     const QString text = Dialogs.Asked()[0].Text;
@@ -521,16 +481,17 @@ TEST_F(MainFormTest, AnAliasLeadingToAMissingFolderIsReportedAndNothingIsCreated
 }
 
 // A --data option without a usable folder is refused before the alias is
-// touched: the next plain start still finds the old folder.
+// touched: the next plain start still finds the old folder. (The command
+// line already refuses an empty one; a caller passing one is told too.)
 TEST_F(MainFormTest, ADataOptionWithoutAFolderLeavesTheAliasAlone)
 {
     const QStringList before = Session().IsAlias(QStringLiteral("Dovetale"))
                                    ? Session().GetAliasParams(QStringLiteral("Dovetale"))
                                    : QStringList();
-    for (const QStringList& arguments : {QStringList{"dovetale", "--data"}, QStringList{"dovetale", "--data", ""},
-                                         QStringList{"dovetale", "--data="}}) {
+    for (const QString& folder : {QString(), QStringLiteral("  ")}) {
         Dialogs.Reset();
-        EXPECT_EQ(OpenDovetale(arguments, &Clock), nullptr) << arguments.join(' ').toStdString();
+        EXPECT_EQ(OpenDovetale(TPlannerOptions{.DataGiven = true, .DataFolder = folder}, &Clock), nullptr)
+            << '"' << folder.toStdString() << '"';
         ASSERT_EQ(Dialogs.Asked().size(), 1u);
         EXPECT_TRUE(Dialogs.Asked()[0].Text.contains("--data")) << Dialogs.Asked()[0].Text.toStdString();
         const QStringList after = Session().IsAlias(QStringLiteral("Dovetale"))

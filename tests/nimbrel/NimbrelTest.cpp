@@ -61,7 +61,7 @@ protected:
 
     std::unique_ptr<TFrmNimbrel> Start()
     {
-        auto form = OpenNimbrel({QStringLiteral("nimbrel"), QStringLiteral("--data"), Folder}, &Clock);
+        auto form = OpenNimbrel(TPlannerOptions{.DataGiven = true, .DataFolder = Folder}, &Clock);
         if (form) {
             form->show();
             QApplication::setActiveWindow(form.get());
@@ -165,43 +165,6 @@ TEST_F(NimbrelTest, CancellingTheResourceDialogAddsNothingAndARestartReturnsToTh
     ASSERT_NE(again->KaDBISAMDataStore1->Resource(), nullptr);
     EXPECT_EQ(again->KaDBISAMDataStore1->Resource()->Description(), "Room 2");
     EXPECT_EQ(again->KaResourceCombo1->currentText(), "Room 2");
-}
-
-// The program reads the last resource's events ahead, before its window
-// exists; the window must take those rows, so the program's window and
-// values must be the store's own. A read ahead holds the rows as they were
-// when it read them: an event another program adds afterwards shows
-// whether the window took them.
-TEST_F(NimbrelTest, TheWindowTakesTheEventsReadAhead)
-{
-    const QStringList arguments{QStringLiteral("nimbrel"), QStringLiteral("--data"), Folder};
-    {
-        std::unique_ptr<TFrmNimbrel> window = Start();
-        ASSERT_NE(window, nullptr);
-        AddResource(*window, QStringLiteral("Mara Lindqvist"));
-        AddSampleWeek(*window->KaDBISAMDataStore1, false);
-        window->KaDBISAMDataStore1->PostEvents();
-        window->close();
-    }
-    std::unique_ptr<TFrmNimbrel> before = Start();
-    ASSERT_NE(before, nullptr);
-    const int shown = before->KaDBISAMDataStore1->Resource()->Schedule()->EventCount();
-    ASSERT_GT(shown, 0);
-    before->close();
-    before.reset();
-
-    ReadAheadNimbrel(arguments, &Clock);
-    WaitSqliteReadAhead();
-    InsertOtherProgramsEvent(Folder, TNimbrelSettings::LastResourceID());
-    std::unique_ptr<TFrmNimbrel> ahead = Start();
-    ASSERT_NE(ahead, nullptr);
-    EXPECT_EQ(ahead->KaDBISAMDataStore1->Resource()->Schedule()->EventCount(), shown);
-    ahead->close();
-    ahead.reset();
-    // Read once: the next start reads afresh.
-    std::unique_ptr<TFrmNimbrel> after = Start();
-    ASSERT_NE(after, nullptr);
-    EXPECT_EQ(after->KaDBISAMDataStore1->Resource()->Schedule()->EventCount(), shown + 1);
 }
 
 QByteArray Digest(const QString& File)

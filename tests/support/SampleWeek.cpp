@@ -47,18 +47,3 @@ void AddSampleTasks(TKaCustomDataStore& Store)
         task->SetDueDate(EncodeDate(2026, 12, 15) + t.Due);
     }
 }
-
-void InsertOtherProgramsEvent(const QString& Folder, int ResourceID)
-{
-    TDatabase database;
-    database.SetEngine(std::make_unique<TFolderEngine>(Folder, TKaCustomDBDataStore::TableNames()));
-    database.SetConnected(true);
-    TQuery insert(&database);
-    insert.SetSQL(
-        QStringLiteral("INSERT INTO Events (RecordID, StartTime, EndTime, ResourceID, SnoozeTime) "
-                       "VALUES (9000, :STime, :ETime, :ResID, 0)"));
-    insert.SetParamDateTime(QStringLiteral("STime"), EncodeDate(2026, 12, 15) + 0.5);
-    insert.SetParamDateTime(QStringLiteral("ETime"), EncodeDate(2026, 12, 15) + 0.55);
-    insert.SetParamInteger(QStringLiteral("ResID"), ResourceID);
-    insert.ExecSQL();
-}

@@ -1,6 +1,5 @@
 #pragma once
 
-class QString;
 class TKaCustomDataStore;
 
 // The week of 14 December 2026 that the programs' pictures show: meetings
@@ -9,7 +8,3 @@ class TKaCustomDataStore;
 // marked for posting.
 void AddSampleWeek(TKaCustomDataStore& Store, bool WithSaturday);
 void AddSampleTasks(TKaCustomDataStore& Store);
-
-// Another program's write: one event row for ResourceID, on the 15th from
-// noon, put straight into the Events file of Folder (RecordID 9000).
-void InsertOtherProgramsEvent(const QString& Folder, int ResourceID);
