@@ -1,7 +1,14 @@
 #pragma once
 
+#include "TestSupport.h"
+
+#include <QAbstractButton>
 #include <QApplication>
-#include <QLocale>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -20,12 +27,32 @@ inline void Activate(QWidget& Form)
     QApplication::setActiveWindow(&Form);
 }
 
-class TLocaleScope {
-public:
-    explicit TLocaleScope(const char* Name) { QLocale::setDefault(QLocale(QString::fromLatin1(Name))); }
-    ~TLocaleScope() { QLocale::setDefault(QLocale::c()); }
-    TLocaleScope(const TLocaleScope&) = delete;
-    TLocaleScope& operator=(const TLocaleScope&) = delete;
+// The texts of a form's visible labels, edits, buttons and combo boxes,
+// sorted by whether their place in Shot (a grab of Form) shows anything.
+struct TShownTexts {
+    QStringList Painted;
+    QStringList Blank;
 };
+
+inline TShownTexts ShownTexts(const QWidget& Form, const QImage& Shot)
+{
+    TShownTexts texts;
+    for (const QWidget* w : Form.findChildren<const QWidget*>()) {
+        QString text;
+        if (const auto* label = qobject_cast<const QLabel*>(w))
+            text = label->text();
+        else if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+            text = edit->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+            text = button->text();
+        else if (const auto* combo = qobject_cast<const QComboBox*>(w); combo && !combo->isEditable())
+            text = combo->currentText();
+        if (text.trimmed().isEmpty() || !w->isVisibleTo(&Form))
+            continue;
+        const QRect place(w->mapTo(&Form, QPoint(0, 0)), w->size());
+        (ColourCount(Shot, place) > 1 ? texts.Painted : texts.Blank) << text;
+    }
+    return texts;
+}
 
 }  // namespace kamitra::test
