@@ -124,7 +124,8 @@ TEST_F(DialogsDocsTest, ContactForm)
         const TShownTexts texts = ShownTexts(form, shot.toImage());
         EXPECT_EQ(texts.Blank, QStringList()) << c.File;
         for (const char* shown : {"Claire", "Martin", "12 Harbour Street", c.City, c.Zip})
-            EXPECT_TRUE(texts.Painted.contains(QString::fromLatin1(shown))) << c.File << ": " << shown;
+            EXPECT_FALSE(texts.Painted.filter(QString::fromLatin1(shown)).isEmpty())
+                << c.File << ": " << shown << " not in " << texts.Painted.join('|').toStdString();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "KaData.h"
 #include "KaEdFmtLst.h"
 #include "KaPrtFmt.h"
+#include "KaPrtFmtCBox.h"
 #include "KaPrtFmtDlg.h"
 #include "KaPrtPrv.h"
 #include "KaPrtPrvDlg.h"

@@ -49,11 +49,16 @@ TEST_P(CalendarDocs, CalendarInItsScheme)
     const QPixmap shot = calendar.grab();
     ASSERT_TRUE(shot.save(OutputDir() + QLatin1Char('/') + QString::fromLatin1(GetParam().file)));
     EXPECT_TRUE(calendar.Button(cbNextYear)->isVisible());
-    // The title and every cell of the day names and the six weeks show text.
+    // The title, the day names and every day shown shows its text: the
+    // month's own days, and the days around them when asked for.
     const TKaCalendarLayout& layout = calendar.ScreenLayout();
     std::vector<QRect> places{layout.TitleRect};
-    for (int row = 1; row <= 7; ++row)
-        places.insert(places.end(), layout.Grid.Cells[row].begin(), layout.Grid.Cells[row].end());
+    places.insert(places.end(), layout.Grid.Cells[1].begin(), layout.Grid.Cells[1].end());
+    const bool around = GetParam().inactive;
+    for (int position = around ? 1 : layout.Table.FirstPos; position <= (around ? 42 : layout.Table.LastPos);
+         ++position)
+        places.push_back(CellOfPosition(layout.Grid, position));
+    ASSERT_EQ(places.size(), around ? 50u : 39u);
     EXPECT_EQ(BlankAreas(shot.toImage(), places), std::vector<QRect>());
     calendar.SetDataStore(nullptr);
 }

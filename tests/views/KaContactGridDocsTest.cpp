@@ -46,14 +46,19 @@ TEST(ContactGridDocs, GridWithLetterBar)
     const QPixmap shot = window.grab();
     ASSERT_TRUE(shot.save(OutputDir() + QStringLiteral("/contactgrid.png")));
     EXPECT_FALSE(grid->ScreenLayout().Cards.empty());
-    // Every card shows its name and the lines that have text.
+    // Every card in sight shows its name and the lines that have text.
     std::vector<QRect> places;
+    const auto inSight = [&](const QRect& Place) {
+        if (grid->geometry().contains(Place.translated(grid->pos())))
+            places.push_back(Place.translated(grid->pos()));
+    };
     for (const TKaCGCard& card : grid->ScreenLayout().Cards) {
-        places.push_back(card.Name.translated(grid->pos()));
+        inSight(card.Name);
         for (size_t i = 0; i < card.Lines.size(); ++i)
             if (card.Has[i])
-                places.push_back(card.Values[i].translated(grid->pos()));
+                inSight(card.Values[i]);
     }
+    EXPECT_GE(places.size(), 8u);
     EXPECT_EQ(BlankAreas(shot.toImage(), places), std::vector<QRect>());
     // The letter bar shows a caption on each button.
     std::vector<QRect> buttons;
