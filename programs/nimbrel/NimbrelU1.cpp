@@ -41,7 +41,7 @@ QString TNimbrelSettings::DataFolder(const QStringList& Arguments)
     const qsizetype option = Arguments.indexOf(QStringLiteral("--data"));
     if (option >= 0 && option + 1 < Arguments.size())
         return QDir(Arguments[option + 1]).absolutePath();
-    const QString stored = QSettings().value(QLatin1String(DataFolderKey)).toString();
+    QString stored = QSettings().value(QLatin1String(DataFolderKey)).toString();
     if (!stored.isEmpty())
         return stored;
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
