@@ -7,6 +7,7 @@
 #   KAMITRA_NO_SANITIZE=1 scripts/test.sh   skip the sanitizer build
 #   KAMITRA_NO_WINDOWS=1 scripts/test.sh    skip Tollbeck's Windows side
 #   KAMITRA_NO_FUZZ=1 scripts/test.sh       skip the short fuzz run of the XML reader
+#   KAMITRA_NO_TIDY=1 scripts/test.sh       skip clang-tidy on the changed sources
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -25,20 +26,32 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 jobs=$(nproc)
 
-run_build() {
+configure_and_build() {
   local dir=$1; shift
   cmake -S "$root" -B "$dir" -G Ninja "$@"
   cmake --build "$dir" -j"$jobs"
-  (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 600)
+}
+
+run_tests() {
+  (cd "$1" && ctest --output-on-failure -j"$jobs" --timeout 600)
 }
 
 echo "== build and test"
-run_build "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure_and_build "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+if [ -z "${KAMITRA_NO_TIDY:-}" ]; then
+  # After the build, so that the files moc makes exist.
+  echo "== clang-tidy on the changed sources"
+  tidy_start=$(date +%s)
+  "$root/scripts/tidy.sh" "$root/build"
+  echo "== tidy stage took $(( $(date +%s) - tidy_start )) s"
+fi
+run_tests "$root/build"
 
 if [ -z "${KAMITRA_NO_SANITIZE:-}" ]; then
   echo "== sanitizer build and test"
-  run_build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  configure_and_build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
     -DKAMITRA_SANITIZE=ON -DKAMITRA_BUILD_BENCH=OFF
+  run_tests "$root/build-asan"
 fi
 
 if [ -z "${KAMITRA_NO_WINDOWS:-}" ]; then

@@ -40,7 +40,7 @@ QString TNimbrelSettings::DataFolder(const TPlannerOptions& Options)
 {
     if (Options.DataGiven)
         return QDir(Options.DataFolder).absolutePath();
-    const QString stored = QSettings().value(QLatin1String(DataFolderKey)).toString();
+    QString stored = QSettings().value(QLatin1String(DataFolderKey)).toString();
     if (!stored.isEmpty())
         return stored;
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

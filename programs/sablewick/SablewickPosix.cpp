@@ -81,6 +81,7 @@ bool Systemctl(std::vector<std::string> Arguments, bool Quiet = false)
         Arguments.insert(Arguments.begin(), "--user");
     Arguments.insert(Arguments.begin(), "systemctl");
     std::vector<char*> argv;
+    argv.reserve(Arguments.size() + 1);
     for (std::string& argument : Arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);

@@ -64,7 +64,7 @@ bool SystemManager() { return qEnvironmentVariable("TOLLBECK_SERVICE_MANAGER") =
 
 QString SessionBusAddress()
 {
-    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
     if (!address.isEmpty())
         return address;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");

@@ -46,7 +46,7 @@ QString FitTwoLines(const QString& Text, int Width, const std::function<int(cons
         return text;
     // Shorten from the end until the text with its dots fits two lines; the
     // dots alone always end the search.
-    const QString dots = QStringLiteral("...");
+    QString dots = QStringLiteral("...");
     while (!text.isEmpty()) {
         text.chop(1);
         text = text.trimmed();

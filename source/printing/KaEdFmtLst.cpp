@@ -553,6 +553,7 @@ void TfrmPrnFormat::LoadFile()
     }
     TKaPrintFormat* formats = Printer()->PrintFormats();
     std::vector<const TKaPrintFormatItem*> before;
+    before.reserve(static_cast<size_t>(formats->Count()));
     for (int i = 0; i < formats->Count(); ++i)
         before.push_back(formats->Items(i));
     try {

@@ -17,13 +17,9 @@
 #include <QPixmap>
 #include <QTest>
 
-namespace {
+using namespace kamitra::test;
 
-QString OutputDir()
-{
-    const QByteArray dir = qgetenv("KAMITRA_DOCS_DIR");
-    return dir.isEmpty() ? kamitra::test::PrivateDir() : QString::fromLocal8Bit(dir);
-}
+namespace {
 
 TDateTime At(int Y, int M, int D, int H = 0, int N = 0) { return EncodeDate(Y, M, D) + EncodeTime(H, N, 0, 0); }
 
@@ -39,7 +35,7 @@ protected:
         Event->SetAlarmAdvance(15);
         Event->SetCategory(1);
     }
-    kamitra::test::TLocaleScope Locale{"en_US"};
+    TLocaleScope Locale{"en_US"};
     TFixedClock Clock{At(2026, 12, 15, 9, 46)};
     TMemoryDataStore Store{nullptr, &Clock};
     TKaEvent* Event = nullptr;
@@ -58,9 +54,15 @@ TEST_F(DialogsDocsTest, EventDialog)
         form.SetContext(Event, Store.Resource(), Store.CategoryColorMap());
         form.LoadFromEvent();
         form.resize(710, 415);
-        kamitra::test::Activate(form);
+        Activate(form);
         const QPixmap shot = form.grab();
         ASSERT_TRUE(shot.save(OutputDir() + (custom ? "/eventdialog-recurrence.png" : "/eventdialog.png")));
+        ASSERT_EQ(shot.size(), QSize(710, 415));
+        const TShownTexts texts = ShownTexts(form, shot.toImage());
+        EXPECT_EQ(texts.Blank, QStringList());
+        EXPECT_TRUE(texts.Painted.contains(QStringLiteral("Team meeting"))) << texts.Painted.join('|').toStdString();
+        EXPECT_TRUE(texts.Painted.contains(QStringLiteral("Surgery"))) << texts.Painted.join('|').toStdString();
+        EXPECT_EQ(texts.Painted.contains(QStringLiteral("14")), custom) << texts.Painted.join('|').toStdString();
     }
 }
 
@@ -69,9 +71,13 @@ TEST_F(DialogsDocsTest, ReminderWindow)
     TKaNotificationDialog dialog;
     dialog.SetDataStore(&Store);
     dialog.OnFormShow = [](TAlarmNotifyForm* F) {
-        kamitra::test::WhenShown([F] {
+        WhenShown([F] {
             const QPixmap shot = F->grab();
             EXPECT_TRUE(shot.save(OutputDir() + "/reminder.png"));
+            const TShownTexts texts = ShownTexts(*F, shot.toImage());
+            EXPECT_EQ(texts.Blank, QStringList());
+            EXPECT_TRUE(texts.Painted.filter(QStringLiteral("Team meeting")).size() > 0)
+                << texts.Painted.join('|').toStdString();
             F->close();
         });
     };
@@ -111,10 +117,15 @@ TEST_F(DialogsDocsTest, ContactForm)
         form.SetContext(contact, Store.Resource(), &link);
         form.PrepareCountryControls();
         form.LoadFromContact();
-        kamitra::test::Activate(form);
+        Activate(form);
         form.LayoutMainPage();
         const QPixmap shot = form.grab();
         ASSERT_TRUE(shot.save(OutputDir() + c.File));
+        const TShownTexts texts = ShownTexts(form, shot.toImage());
+        EXPECT_EQ(texts.Blank, QStringList()) << c.File;
+        for (const char* shown : {"Claire", "Martin", "12 Harbour Street", c.City, c.Zip})
+            EXPECT_FALSE(texts.Painted.filter(QString::fromLatin1(shown)).isEmpty())
+                << c.File << ": " << shown << " not in " << texts.Painted.join('|').toStdString();
     }
 }
 

@@ -209,12 +209,6 @@ TEST_F(AboutBox, EscapeClosesTheModalBox)
     EXPECT_FALSE(box.isVisible());
 }
 
-QString OutputDir()
-{
-    const QByteArray dir = qgetenv("KAMITRA_DOCS_DIR");
-    return dir.isEmpty() ? kamitra::test::PrivateDir() : QString::fromLocal8Bit(dir);
-}
-
 class AboutDocs : public AboutBox {};
 
 TEST_F(AboutDocs, Picture)
@@ -222,7 +216,11 @@ TEST_F(AboutDocs, Picture)
     TfrmAbout box(nullptr, &Clock);
     Show(box);
     QTest::mouseMove(box.UpdateCenterLink, box.UpdateCenterLink->rect().center());
-    ASSERT_TRUE(box.grab().save(OutputDir() + QStringLiteral("/dovetale-about.png")));
+    const QImage shot = box.grab().toImage();
+    ASSERT_TRUE(shot.save(kamitra::test::OutputDir() + QStringLiteral("/dovetale-about.png")));
+    const kamitra::test::TShownTexts texts = kamitra::test::ShownTexts(box, shot);
+    EXPECT_EQ(texts.Blank, QStringList());
+    EXPECT_FALSE(texts.Painted.filter(QStringLiteral("Kamitra ")).isEmpty()) << texts.Painted.join('|').toStdString();
 }
 
 }  // namespace

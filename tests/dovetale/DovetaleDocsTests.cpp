@@ -3,13 +3,16 @@
 // to a private folder.
 #include "DovetaleTestSupport.h"
 
+#include "KaClock.h"
 #include "KaContactGrid.h"
 #include "KaDayView.h"
+#include "KaLEDLabel.h"
 #include "KaTaskList.h"
 
 #include <QSlider>
 
 using namespace kamitra::dovetale_test;
+using namespace kamitra::test;
 
 namespace {
 
@@ -30,16 +33,16 @@ TEST_F(DovetaleWindowDocs, PagesScreenshots)
     window->KaDayView1->SetTopHour(h_08);
     window->KaTaskList2->SetActiveTaskIndex(1);
 
-    const QByteArray dir = qgetenv("KAMITRA_DOCS_DIR");
-    const QString out = dir.isEmpty() ? kamitra::test::PrivateDir() : QString::fromLocal8Bit(dir);
+    const QString out = OutputDir();
     const struct {
         int Folder, Item;
+        QWidget* TMainForm::*Page;
         const char* File;
     } pages[] = {
-        {0, 0, "dovetale-calendar.png"},
-        {0, 1, "dovetale-contacts.png"},
-        {0, 2, "dovetale-tasks.png"},
-        {1, 0, "dovetale-resources.png"},
+        {0, 0, &TMainForm::PanelCalendar, "dovetale-calendar.png"},
+        {0, 1, &TMainForm::PanelContacts, "dovetale-contacts.png"},
+        {0, 2, &TMainForm::PanelTasks, "dovetale-tasks.png"},
+        {1, 0, &TMainForm::PanelMaintResources, "dovetale-resources.png"},
     };
     for (const auto& p : pages) {
         ClickFolder(*window, p.Folder);
@@ -50,11 +53,27 @@ TEST_F(DovetaleWindowDocs, PagesScreenshots)
         const QPoint probe(window->KaNavBar1->geometry().right() + 60, window->height() / 2);
         EXPECT_NE(picture.pixelColor(probe), QColor(Qt::black)) << p.File;
         ASSERT_TRUE(picture.save(out + QLatin1Char('/') + QLatin1String(p.File))) << p.File;
+        // The page chosen is the one shown, with something drawn on it, and
+        // every text of the window shows.
+        const QWidget* page = (*window).*p.Page;
+        ASSERT_TRUE(page->isVisibleTo(window.get())) << p.File;
+        EXPECT_GT(ColourCount(picture, QRect(page->mapTo(window.get(), QPoint(0, 0)), page->size())), 8) << p.File;
+        const TShownTexts texts = ShownTexts(*window, picture);
+        EXPECT_EQ(texts.Blank, QStringList()) << p.File;
+        EXPECT_TRUE(texts.Painted.contains(QStringLiteral("Mara Lindqvist"))) << p.File;
     }
     // The container folder: the clock and the three counters.
     ClickFolder(*window, 2);
     QApplication::processEvents();
-    ASSERT_TRUE(window->KaNavBar1->grab().save(out + QStringLiteral("/dovetale-container.png")));
+    const QImage container = window->KaNavBar1->grab().toImage();
+    ASSERT_TRUE(container.save(out + QStringLiteral("/dovetale-container.png")));
+    const QWidget* gadgets[] = {window->KaClock1, window->LabelEventsLED, window->LabelContactsLED,
+                                window->LabelTasksLED};
+    for (const QWidget* gadget : gadgets) {
+        ASSERT_TRUE(gadget->isVisibleTo(window->KaNavBar1)) << gadget->objectName().toStdString();
+        const QRect place(gadget->mapTo(window->KaNavBar1, QPoint(0, 0)), gadget->size());
+        EXPECT_GT(ColourCount(container, place), 2) << gadget->objectName().toStdString();
+    }
 }
 
 }  // namespace

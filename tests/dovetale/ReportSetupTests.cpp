@@ -269,12 +269,6 @@ TEST_F(ReportSetup, AnUnreadableDateIsReportedOnceAndKeepsTheFormOpen)
     EXPECT_EQ(ReportData.ReportStartDate, 0);
 }
 
-QString OutputDir()
-{
-    const QByteArray dir = qgetenv("KAMITRA_DOCS_DIR");
-    return dir.isEmpty() ? kamitra::test::PrivateDir() : QString::fromLocal8Bit(dir);
-}
-
 class ReportSetupDocs : public ReportSetup {};
 
 TEST_F(ReportSetupDocs, Picture)
@@ -285,7 +279,12 @@ TEST_F(ReportSetupDocs, Picture)
     form.SetReportControlLink(&Link);
     Choose(form, QStringLiteral("MonthView Format Test (portrait)"));
     kamitra::test::Activate(form);
-    ASSERT_TRUE(form.grab().save(OutputDir() + QStringLiteral("/dovetale-reportsetup.png")));
+    const QImage shot = form.grab().toImage();
+    ASSERT_TRUE(shot.save(kamitra::test::OutputDir() + QStringLiteral("/dovetale-reportsetup.png")));
+    const kamitra::test::TShownTexts texts = kamitra::test::ShownTexts(form, shot);
+    EXPECT_EQ(texts.Blank, QStringList());
+    EXPECT_TRUE(texts.Painted.contains(QStringLiteral("MonthView Format Test (portrait)")))
+        << texts.Painted.join('|').toStdString();
 }
 
 }  // namespace

@@ -14,12 +14,6 @@ using namespace kamitra::test;
 
 namespace {
 
-QString OutputDir()
-{
-    const QByteArray dir = qgetenv("KAMITRA_DOCS_DIR");
-    return dir.isEmpty() ? PrivateDir() : QString::fromLocal8Bit(dir);
-}
-
 // Plain pictures for the items: a page, a person and a ticked box, on a
 // magenta ground that the bottom-left pixel makes transparent.
 QImage Icon(int Kind, int Size)
@@ -95,7 +89,19 @@ TEST_P(NavBarDocs, ThreeFolders)
     }
     bar->SetActiveFolder(shot.active);
     window.show();
-    ASSERT_TRUE(window.grab().save(OutputDir() + QLatin1Char('/') + QString::fromLatin1(shot.file)));
+    const QImage picture = window.grab().toImage();
+    ASSERT_TRUE(picture.save(OutputDir() + QLatin1Char('/') + QString::fromLatin1(shot.file)));
+    // Every folder button shows its caption, and each item of the open
+    // folder its picture and its label.
+    const TKaNavBarLayout& layout = bar->Layout();
+    std::vector<QRect> places = layout.FolderRects;
+    ASSERT_EQ(places.size(), 3u);
+    ASSERT_EQ(layout.Items.size(), 3u);
+    for (const TKaNavItemLayout& item : layout.Items) {
+        EXPECT_TRUE(item.Shown);
+        places.insert(places.end(), {item.IconRect, item.LabelRect});
+    }
+    EXPECT_EQ(BlankAreas(picture, places), std::vector<QRect>());
     bar->SetImages(nullptr);
 }
 
@@ -113,7 +119,11 @@ TEST(ClockDocs, AnalogFace)
     clock.SetColor(clWhite);
     clock.SetActive(true);
     clock.show();
-    ASSERT_TRUE(clock.grab().save(OutputDir() + QStringLiteral("/clock-analog.png")));
+    const QImage picture = clock.grab().toImage();
+    ASSERT_TRUE(picture.save(OutputDir() + QStringLiteral("/clock-analog.png")));
+    // The hands meet in the middle of the face.
+    EXPECT_EQ(picture.size(), QSize(160, 160));
+    EXPECT_GT(ColourCount(picture, QRect(70, 70, 20, 20)), 2);
 }
 
 TEST(ClockDocs, DigitalFace)
@@ -125,7 +135,12 @@ TEST(ClockDocs, DigitalFace)
     clock.DigitalOptions()->SetSize(4);
     clock.SetActive(true);
     clock.show();
-    ASSERT_TRUE(clock.grab().save(OutputDir() + QStringLiteral("/clock-digital.png")));
+    const QImage picture = clock.grab().toImage();
+    ASSERT_TRUE(picture.save(OutputDir() + QStringLiteral("/clock-digital.png")));
+    // Digits drawn across the face, left half and right half alike.
+    const QRect face = picture.rect();
+    EXPECT_GT(ColourCount(picture, face.adjusted(0, 0, -face.width() / 2, 0)), 1);
+    EXPECT_GT(ColourCount(picture, face.adjusted(face.width() / 2, 0, 0, 0)), 1);
 }
 
 }  // namespace

@@ -223,9 +223,16 @@ TEST_F(NimbrelTest, DocsScreenshot)
     ASSERT_NE(window, nullptr);
     window->KaDayView1->SetDate(EncodeDate(2026, 12, 15));
     window->KaDayView1->SetTopHour(h_08);
-    const QByteArray dir = qgetenv("KAMITRA_DOCS_DIR");
-    const QString out = dir.isEmpty() ? kamitra::test::PrivateDir() : QString::fromLocal8Bit(dir);
-    ASSERT_TRUE(window->grab().save(out + "/nimbrel.png"));
+    const QImage picture = window->grab().toImage();
+    ASSERT_TRUE(picture.save(kamitra::test::OutputDir() + "/nimbrel.png"));
+    // The day view shows the week's events, each box with its text.
+    std::vector<QRect> boxes;
+    for (const TKaEventRec& hit : window->KaDayView1->EventArray())
+        if (hit.Event)
+            boxes.push_back(hit.Rec.translated(window->KaDayView1->mapTo(window.get(), QPoint(0, 0))));
+    EXPECT_FALSE(boxes.empty());
+    EXPECT_EQ(kamitra::test::BlankAreas(picture, boxes), std::vector<QRect>());
+    EXPECT_EQ(kamitra::test::ShownTexts(*window, picture).Blank, QStringList());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <new>
+
 namespace {
 
 // Records its life into a shared journal.
@@ -95,12 +97,25 @@ TEST(ComponentTest, SiblingsAndFreeNotifiersHearOfARemoval)
 TEST(ComponentTest, FreeNotificationIsDroppedWhenTheListenerGoesFirst)
 {
     QStringList journal;
-    auto* listener = new TJournalComponent(nullptr, "Listener", journal);
-    TJournalComponent target(nullptr, "Target", journal);
-    listener->Watched = &target;
-    listener->FreeNotification(&target);
-    delete listener;  // the target must not call back into freed memory
-    SUCCEED();
+    // The listener lives in storage the test owns, so that a link the target
+    // kept to it would reach the component built there next, not freed memory.
+    alignas(TJournalComponent) unsigned char storage[sizeof(TJournalComponent)];
+    {
+        TJournalComponent target(nullptr, "Target", journal);
+        auto* listener = new (storage) TJournalComponent(nullptr, "Listener", journal);
+        listener->Watched = &target;
+        listener->FreeNotification(&target);
+        target.Watched = listener;
+        listener->~TJournalComponent();
+        // The link goes both ways: the target hears that the listener went.
+        EXPECT_EQ(target.Watched, nullptr);
+        auto* next = new (storage) TJournalComponent(nullptr, "Next", journal);
+        next->Watched = &target;
+        journal.clear();
+    }
+    // The target went without calling the address the listener had.
+    EXPECT_EQ(journal, (QStringList{"free Target"}));
+    std::launder(reinterpret_cast<TJournalComponent*>(storage))->~TJournalComponent();
 }
 
 TEST(ComponentTest, DesigningStatePassesToOwnedComponents)

@@ -20,12 +20,6 @@ using namespace kamitra::test;
 
 namespace {
 
-QString OutputDir()
-{
-    const QByteArray dir = qgetenv("KAMITRA_DOCS_DIR");
-    return dir.isEmpty() ? PrivateDir() : QString::fromLocal8Bit(dir);
-}
-
 TKaPrintFormatElementItem* Add(TKaPrintFormatItem* F, TKaItemType Type, double L, double T, double W, double H)
 {
     TKaPrintFormatElementItem* e = F->Elements()->Add();
@@ -55,7 +49,7 @@ void Title(TKaPrintFormatItem* F, const QString& Text)
 
 TEST(PrintFormatDocs, FormatFileAndOneWeekPdf)
 {
-    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    TLocaleScope locale{"en_US"};
     TKaLibraryServices services;
     TScopedService<TKaServices> scope{services};
     TMemoryDataStore store;
@@ -131,8 +125,13 @@ TEST(PrintFormatDocs, FormatFileAndOneWeekPdf)
     }
     canvas.reset();
     painter.end();
-    EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/print-week.pdf")));
-    QLocale::setDefault(QLocale::c());
+    QFile pdf(dir + QStringLiteral("/print-week.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    // A page for each format at least, drawn as shapes and text.
+    EXPECT_GE(bytes.count("/Type /Page\n"), 4) << bytes.count("/Type /Page\n");
+    EXPECT_LT(bytes.size(), 1024 * 1024);
 }
 
 }  // namespace

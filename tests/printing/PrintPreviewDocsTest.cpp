@@ -7,6 +7,7 @@
 #include "KaData.h"
 #include "KaEdFmtLst.h"
 #include "KaPrtFmt.h"
+#include "KaPrtFmtCBox.h"
 #include "KaPrtFmtDlg.h"
 #include "KaPrtPrv.h"
 #include "KaPrtPrvDlg.h"
@@ -24,12 +25,6 @@
 using namespace kamitra::test;
 
 namespace {
-
-QString OutputDir()
-{
-    const QByteArray dir = qgetenv("KAMITRA_DOCS_DIR");
-    return dir.isEmpty() ? PrivateDir() : QString::fromLocal8Bit(dir);
-}
 
 TKaPrintFormatElementItem* Add(TKaPrintFormatItem* F, const QString& Name, TKaItemType Type, double L, double T,
                                double W, double H)
@@ -57,6 +52,14 @@ void Title(TKaPrintFormatItem* F, const QString& Text)
     TKaPrintFormatElementItem* foot = Add(F, QStringLiteral("Footer"), itCaption, 0, 97, 100, 3);
     foot->Caption()->SetCaption(QStringLiteral("$Resource - page $Page"));
     foot->Caption()->Font().SetName(QStringLiteral("DejaVu Sans"));
+}
+
+// The page drawn in Preview has text and lines on it, and every text of
+// Form shows in Picture.
+void ExpectPageAndTextsShown(const QWidget& Form, const QWidget& Preview, const QImage& Picture)
+{
+    EXPECT_GT(ColourCount(Picture, QRect(Preview.mapTo(&Form, QPoint(0, 0)), Preview.size())), 8);
+    EXPECT_EQ(ShownTexts(Form, Picture).Blank, QStringList());
 }
 
 class PrintPreviewDocs : public ::testing::Test {
@@ -126,7 +129,10 @@ TEST_F(PrintPreviewDocs, PreviewDialogOnAWeekPage)
     dialog.OnFormShow = [&shot](TfrmPrintPreview* F) {
         WhenShown([F, &shot] {
             QCoreApplication::processEvents();
-            shot = F->grab().save(OutputDir() + QStringLiteral("/printpreview.png"));
+            const QImage picture = F->grab().toImage();
+            shot = picture.save(OutputDir() + QStringLiteral("/printpreview.png"));
+            ExpectPageAndTextsShown(*F, *F->KaPrintPreview1, picture);
+            EXPECT_EQ(F->cboxFormat->currentText(), QStringLiteral("Week"));
             F->close();
         });
     };
@@ -149,7 +155,9 @@ TEST_F(PrintPreviewDocs, FormatDesignerWithAFormatOpen)
             F->lbFormats->setCurrentItem(F->lbFormats->findItems(QStringLiteral("Day"), Qt::MatchExactly).front());
             F->lbElements->setCurrentRow(3);
             QCoreApplication::processEvents();
-            shot = F->grab().save(OutputDir() + QStringLiteral("/formatdesigner.png"));
+            const QImage picture = F->grab().toImage();
+            shot = picture.save(OutputDir() + QStringLiteral("/formatdesigner.png"));
+            ExpectPageAndTextsShown(*F, *F->PrintPreview, picture);
             F->close();
         });
     };

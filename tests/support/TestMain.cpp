@@ -14,11 +14,12 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 // Libraries that keep memory until the process exits. Never list the
-// project's own code here.
+// project's own code here, nor Qt as a whole: a leak made under a Qt frame
+// (a slot, an event, a paint) is the project's own as often as not, and no
+// suite reports one today.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libQt6\n"
-           "leak:libfontconfig\n"
+    return "leak:libfontconfig\n"
            "leak:libfreetype\n"
            "leak:libglib\n"
            "leak:libgobject\n"

@@ -1,7 +1,11 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QImage>
+#include <QRect>
 #include <QTemporaryDir>
+
+#include <set>
 
 namespace kamitra::test {
 
@@ -9,6 +13,32 @@ QString PrivateDir()
 {
     static QTemporaryDir dir(QDir::tempPath() + "/kamitra-test-XXXXXX");
     return dir.path();
+}
+
+QString OutputDir()
+{
+    const QByteArray dir = qgetenv("KAMITRA_DOCS_DIR");
+    return dir.isEmpty() ? PrivateDir() : QString::fromLocal8Bit(dir);
+}
+
+int ColourCount(const QImage& Image, const QRect& Area)
+{
+    const QImage argb = Image.convertToFormat(QImage::Format_ARGB32);
+    const QRect area = Area & argb.rect();
+    std::set<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            colours.insert(argb.pixel(x, y));
+    return static_cast<int>(colours.size());
+}
+
+std::vector<QRect> BlankAreas(const QImage& Image, const std::vector<QRect>& Areas)
+{
+    std::vector<QRect> blank;
+    for (const QRect& area : Areas)
+        if (ColourCount(Image, area) <= 1)
+            blank.push_back(area);
+    return blank;
 }
 
 }  // namespace kamitra::test

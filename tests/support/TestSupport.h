@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
+
+#include <vector>
+
+class QImage;
+class QRect;
 
 // Helpers shared by all test executables.
 namespace kamitra::test {
@@ -8,5 +14,27 @@ namespace kamitra::test {
 // A folder private to this test process, created on first use and removed
 // when the process exits.
 QString PrivateDir();
+
+// Where the documentation's pictures go: the folder KAMITRA_DOCS_DIR names
+// (the docs_pictures target points it at docs/), else the private folder.
+QString OutputDir();
+
+// Number of distinct colours inside Area (clipped to the image): a region
+// left blank has one, painted text, lines or pictures several.
+int ColourCount(const QImage& Image, const QRect& Area);
+
+// Those of Areas that show a single colour in Image: a table cell, a card or
+// an event's box left without its text.
+std::vector<QRect> BlankAreas(const QImage& Image, const std::vector<QRect>& Areas);
+
+// Makes Name the default locale for the scope, then the C locale again (the
+// test main's default).
+class TLocaleScope {
+public:
+    explicit TLocaleScope(const char* Name) { QLocale::setDefault(QLocale(QString::fromLatin1(Name))); }
+    ~TLocaleScope() { QLocale::setDefault(QLocale::c()); }
+    TLocaleScope(const TLocaleScope&) = delete;
+    TLocaleScope& operator=(const TLocaleScope&) = delete;
+};
 
 }  // namespace kamitra::test

@@ -15,20 +15,6 @@ using namespace kamitra::test;
 
 namespace {
 
-QString OutputDir()
-{
-    const QByteArray dir = qgetenv("KAMITRA_DOCS_DIR");
-    return dir.isEmpty() ? PrivateDir() : QString::fromLocal8Bit(dir);
-}
-
-class TLocaleScope {
-public:
-    TLocaleScope() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
-    ~TLocaleScope() { QLocale::setDefault(QLocale::c()); }
-    TLocaleScope(const TLocaleScope&) = delete;
-    TLocaleScope& operator=(const TLocaleScope&) = delete;
-};
-
 void AddEvents(TMemoryDataStore& Store)
 {
     Store.AddResource(1, QStringLiteral("Studio"), true);
@@ -47,7 +33,7 @@ class CalendarDocs : public ::testing::TestWithParam<SchemeShot> {};
 
 TEST_P(CalendarDocs, CalendarInItsScheme)
 {
-    TLocaleScope locale;
+    TLocaleScope locale{"en_US"};
     TFixedClock clock(EncodeDate(2026, 12, 15) + 0.5);
     TMemoryDataStore store;
     AddEvents(store);
@@ -63,6 +49,17 @@ TEST_P(CalendarDocs, CalendarInItsScheme)
     const QPixmap shot = calendar.grab();
     ASSERT_TRUE(shot.save(OutputDir() + QLatin1Char('/') + QString::fromLatin1(GetParam().file)));
     EXPECT_TRUE(calendar.Button(cbNextYear)->isVisible());
+    // The title, the day names and every day shown shows its text: the
+    // month's own days, and the days around them when asked for.
+    const TKaCalendarLayout& layout = calendar.ScreenLayout();
+    std::vector<QRect> places{layout.TitleRect};
+    places.insert(places.end(), layout.Grid.Cells[1].begin(), layout.Grid.Cells[1].end());
+    const bool around = GetParam().inactive;
+    for (int position = around ? 1 : layout.Table.FirstPos; position <= (around ? 42 : layout.Table.LastPos);
+         ++position)
+        places.push_back(CellOfPosition(layout.Grid, position));
+    ASSERT_EQ(places.size(), around ? 50u : 39u);
+    EXPECT_EQ(BlankAreas(shot.toImage(), places), std::vector<QRect>());
     calendar.SetDataStore(nullptr);
 }
 
@@ -72,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, CalendarDocs,
 
 TEST(DateEditDocs, DroppedDownCalendar)
 {
-    TLocaleScope locale;
+    TLocaleScope locale{"en_US"};
     TFixedClock clock(EncodeDate(2026, 12, 15) + 0.5);
     QWidget window;
     window.resize(240, 210);
@@ -88,6 +85,12 @@ TEST(DateEditDocs, DroppedDownCalendar)
     ASSERT_TRUE(edit->PopupOpen());
     const QPixmap shot = window.grab();
     ASSERT_TRUE(shot.save(OutputDir() + QStringLiteral("/dateedit-dropdown.png")));
+    // The calendar dropped down below the edit, painted in the picture.
+    const auto* dropped = window.findChild<TKaCalendar*>();
+    ASSERT_NE(dropped, nullptr);
+    const QRect place(dropped->mapTo(&window, QPoint(0, 0)), dropped->size());
+    EXPECT_GE(place.top(), edit->geometry().bottom());
+    EXPECT_GT(ColourCount(shot.toImage(), place), 8);
     edit->ClosePopup();
 }
 

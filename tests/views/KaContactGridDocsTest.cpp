@@ -17,12 +17,6 @@ using namespace kamitra::test;
 
 namespace {
 
-QString OutputDir()
-{
-    const QByteArray dir = qgetenv("KAMITRA_DOCS_DIR");
-    return dir.isEmpty() ? PrivateDir() : QString::fromLocal8Bit(dir);
-}
-
 TEST(ContactGridDocs, GridWithLetterBar)
 {
     TContactStore store;
@@ -52,6 +46,25 @@ TEST(ContactGridDocs, GridWithLetterBar)
     const QPixmap shot = window.grab();
     ASSERT_TRUE(shot.save(OutputDir() + QStringLiteral("/contactgrid.png")));
     EXPECT_FALSE(grid->ScreenLayout().Cards.empty());
+    // Every card in sight shows its name and the lines that have text.
+    std::vector<QRect> places;
+    const auto inSight = [&](const QRect& Place) {
+        if (grid->geometry().contains(Place.translated(grid->pos())))
+            places.push_back(Place.translated(grid->pos()));
+    };
+    for (const TKaCGCard& card : grid->ScreenLayout().Cards) {
+        inSight(card.Name);
+        for (size_t i = 0; i < card.Lines.size(); ++i)
+            if (card.Has[i])
+                inSight(card.Values[i]);
+    }
+    EXPECT_GE(places.size(), 8u);
+    EXPECT_EQ(BlankAreas(shot.toImage(), places), std::vector<QRect>());
+    // The letter bar shows a caption on each button.
+    std::vector<QRect> buttons;
+    for (int i = 0; i < bar->ButtonCount(); ++i)
+        buttons.push_back(bar->Buttons()[static_cast<size_t>(i)].Rect.translated(bar->pos()));
+    EXPECT_EQ(BlankAreas(shot.toImage(), buttons), std::vector<QRect>());
     grid->SetDataStore(nullptr);
 }
 

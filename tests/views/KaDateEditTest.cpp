@@ -5,6 +5,7 @@
 #include "KaDateEdit.h"
 
 #include "Dialogs.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,9 @@
 #include <QLineEdit>
 #include <QTest>
 
-namespace {
+using kamitra::test::TLocaleScope;
 
-class TLocaleScope {
-public:
-    explicit TLocaleScope(const char* Name) { QLocale::setDefault(QLocale(QString::fromLatin1(Name))); }
-    ~TLocaleScope() { QLocale::setDefault(QLocale::c()); }
-    TLocaleScope(const TLocaleScope&) = delete;
-    TLocaleScope& operator=(const TLocaleScope&) = delete;
-};
+namespace {
 
 class DateEditTest : public ::testing::Test {
 protected:

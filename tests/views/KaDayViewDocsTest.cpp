@@ -16,10 +16,14 @@ using namespace kamitra::test;
 
 namespace {
 
-QString OutputDir()
+// The boxes of the events a painting drew.
+std::vector<QRect> EventBoxes(const TKaEventArray& Events)
 {
-    const QByteArray dir = qgetenv("KAMITRA_DOCS_DIR");
-    return dir.isEmpty() ? PrivateDir() : QString::fromLocal8Bit(dir);
+    std::vector<QRect> boxes;
+    for (const TKaEventRec& hit : Events)
+        if (hit.Event)
+            boxes.push_back(hit.Rec);
+    return boxes;
 }
 
 TEST(DayViewDocs, WidgetPaintsTheWeekWithItsButtons)
@@ -32,8 +36,10 @@ TEST(DayViewDocs, WidgetPaintsTheWeekWithItsButtons)
     const QPixmap shot = view.grab();
     const QString file = OutputDir() + QStringLiteral("/dayview.png");
     ASSERT_TRUE(shot.save(file));
-    // The painting recorded the events it drew and placed the buttons.
+    // The painting recorded the events it drew, each box with its text, and
+    // placed the buttons.
     EXPECT_NE(view.EventArray()[0].Event, nullptr);
+    EXPECT_EQ(BlankAreas(shot.toImage(), EventBoxes(view.EventArray())), std::vector<QRect>());
     auto* today = view.findChild<QToolButton*>(QStringLiteral("TodayButton"));
     ASSERT_NE(today, nullptr);
     EXPECT_EQ(today->geometry(), QRect(2, 2, view.RowHeadWidth(), view.ColHeadHeight() / 2));
@@ -66,6 +72,9 @@ TEST(DayViewDocs, EditingADescriptionInPlace)
     const QPixmap shot = view.grab();
     ASSERT_TRUE(shot.save(OutputDir() + QStringLiteral("/dayview-editing.png")));
     EXPECT_EQ(view.EditingEvent(), lunch);
+    const QWidget* editor = view.InPlaceEditor();
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_GT(ColourCount(shot.toImage(), editor->geometry()), 2);
 }
 
 TEST(DayViewDocs, PrintedPageTurnedRa270IsVector)

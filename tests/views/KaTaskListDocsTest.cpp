@@ -15,23 +15,9 @@ using namespace kamitra::test;
 
 namespace {
 
-QString OutputDir()
-{
-    const QByteArray dir = qgetenv("KAMITRA_DOCS_DIR");
-    return dir.isEmpty() ? PrivateDir() : QString::fromLocal8Bit(dir);
-}
-
-class TLocaleScope {
-public:
-    TLocaleScope() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
-    ~TLocaleScope() { QLocale::setDefault(QLocale::c()); }
-    TLocaleScope(const TLocaleScope&) = delete;
-    TLocaleScope& operator=(const TLocaleScope&) = delete;
-};
-
 TEST(TaskListDocs, OverdueDueCompletedAndUndated)
 {
-    TLocaleScope locale;
+    TLocaleScope locale{"en_US"};
     const TDateTime today = EncodeDate(2026, 12, 15);
     TFixedClock clock(today + 0.5);
     TTaskStore store(nullptr, &clock);
@@ -58,6 +44,12 @@ TEST(TaskListDocs, OverdueDueCompletedAndUndated)
     const QPixmap shot = list.grab();
     ASSERT_TRUE(shot.save(OutputDir() + QStringLiteral("/tasklist.png")));
     EXPECT_EQ(list.VisibleCount(), 7);
+    // Each row shows its box and its text.
+    std::vector<QRect> places;
+    for (const TKaTlRowPlace& row : list.ScreenLayout().Rows)
+        places.insert(places.end(), {row.CheckBox, row.TextRect});
+    ASSERT_EQ(places.size(), 14u);
+    EXPECT_EQ(BlankAreas(shot.toImage(), places), std::vector<QRect>());
     list.SetDataStore(nullptr);
 }
 

@@ -17,10 +17,14 @@ using namespace kamitra::test;
 
 namespace {
 
-QString OutputDir()
+// The boxes of the events a painting drew.
+std::vector<QRect> EventBoxes(const TKaEventArray& Events)
 {
-    const QByteArray dir = qgetenv("KAMITRA_DOCS_DIR");
-    return dir.isEmpty() ? PrivateDir() : QString::fromLocal8Bit(dir);
+    std::vector<QRect> boxes;
+    for (const TKaEventRec& hit : Events)
+        if (hit.Event)
+            boxes.push_back(hit.Rec);
+    return boxes;
 }
 
 // Prints one page through Render onto a PDF printer, turned ra90.
@@ -54,6 +58,7 @@ TEST(WeekMonthDocs, BusyWeekWidget)
     ASSERT_TRUE(shot.save(OutputDir() + QStringLiteral("/weekview.png")));
     EXPECT_EQ(view.ScreenLayout().WeekStart, EncodeDate(2024, 6, 10));
     EXPECT_FALSE(view.EventArray().empty());
+    EXPECT_EQ(BlankAreas(shot.toImage(), EventBoxes(view.EventArray())), std::vector<QRect>());
 }
 
 TEST(WeekMonthDocs, BusyMonthWidget)
@@ -69,6 +74,7 @@ TEST(WeekMonthDocs, BusyMonthWidget)
     const QPixmap shot = view.grab();
     ASSERT_TRUE(shot.save(OutputDir() + QStringLiteral("/monthview.png")));
     EXPECT_FALSE(view.EventArray().empty());
+    EXPECT_EQ(BlankAreas(shot.toImage(), EventBoxes(view.EventArray())), std::vector<QRect>());
 }
 
 TEST(WeekMonthDocs, PrintedWeekTurnedRa90IsVector)
