@@ -1,8 +1,8 @@
 #include "KaViewParts.h"
 
 #include "Dialogs.h"
-#include "KaCanvasUtils.h"
 #include "Guard.h"
+#include "KaCanvasUtils.h"
 #include "KaMisc.h"
 #include "KaServices.h"
 

@@ -36,13 +36,13 @@ TEST_F(DovetaleWindowDocs, PagesScreenshots)
     const QString out = OutputDir();
     const struct {
         int Folder, Item;
-        QWidget* TMainForm::*Page;
+        QWidget* (*Page)(const TMainForm&);
         const char* File;
     } pages[] = {
-        {0, 0, &TMainForm::PanelCalendar, "dovetale-calendar.png"},
-        {0, 1, &TMainForm::PanelContacts, "dovetale-contacts.png"},
-        {0, 2, &TMainForm::PanelTasks, "dovetale-tasks.png"},
-        {1, 0, &TMainForm::PanelMaintResources, "dovetale-resources.png"},
+        {0, 0, [](const TMainForm& W) -> QWidget* { return W.PanelCalendar; }, "dovetale-calendar.png"},
+        {0, 1, [](const TMainForm& W) -> QWidget* { return W.PanelContacts; }, "dovetale-contacts.png"},
+        {0, 2, [](const TMainForm& W) -> QWidget* { return W.PanelTasks; }, "dovetale-tasks.png"},
+        {1, 0, [](const TMainForm& W) -> QWidget* { return W.PanelMaintResources; }, "dovetale-resources.png"},
     };
     for (const auto& p : pages) {
         ClickFolder(*window, p.Folder);
@@ -55,7 +55,7 @@ TEST_F(DovetaleWindowDocs, PagesScreenshots)
         ASSERT_TRUE(picture.save(out + QLatin1Char('/') + QLatin1String(p.File))) << p.File;
         // The page chosen is the one shown, with something drawn on it, and
         // every text of the window shows.
-        const QWidget* page = (*window).*p.Page;
+        const QWidget* page = p.Page(*window);
         ASSERT_TRUE(page->isVisibleTo(window.get())) << p.File;
         EXPECT_GT(ColourCount(picture, QRect(page->mapTo(window.get(), QPoint(0, 0)), page->size())), 8) << p.File;
         const TShownTexts texts = ShownTexts(*window, picture);
