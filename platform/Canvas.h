@@ -177,9 +177,3 @@ private:
     struct FontCache;
     mutable std::unique_ptr<FontCache> FFontCache;
 };
-
-// Text in a script that needs no shaping (Latin and the like) is set glyph
-// by glyph from the font's own widths: no ligatures, so a text measured in
-// pieces adds up to the whole, and no shaper runs for every string. For
-// the canvas's fonts and the application's.
-void PreferUnshapedText(QFont& Font);

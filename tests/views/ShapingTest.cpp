@@ -45,24 +45,33 @@ bool Differs(QRgb a, QRgb b)
            std::abs(qBlue(a) - qBlue(b)) > kInkStep;
 }
 
-// The pixels where With differs from Without, cut to their bounding box.
-QImage InkMask(const QImage& With, const QImage& Without)
+// The box of the pixels where With differs from Without.
+QRect InkBox(const QImage& With, const QImage& Without)
 {
-    const QImage a = With.convertToFormat(QImage::Format_RGB32);
-    const QImage b = Without.convertToFormat(QImage::Format_RGB32);
-    QImage mask(a.size(), QImage::Format_Grayscale8);
-    mask.fill(0);
     QRect box;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (Differs(a.pixel(x, y), b.pixel(x, y))) {
-                mask.setPixel(x, y, 0xffffffff);
+    for (int y = 0; y < With.height(); ++y)
+        for (int x = 0; x < With.width(); ++x)
+            if (Differs(With.pixel(x, y), Without.pixel(x, y)))
                 box |= QRect(x, y, 1, 1);
-            }
-    return box.isEmpty() ? QImage() : mask.copy(box);
+    return box;
 }
 
-QImage Grab(QWidget& Widget) { return Widget.grab().toImage(); }
+// Those pixels, cut to their box.
+QImage InkMask(const QImage& With, const QImage& Without)
+{
+    const QRect box = InkBox(With, Without);
+    if (box.isEmpty())
+        return {};
+    QImage mask(box.size(), QImage::Format_Grayscale8);
+    mask.fill(0);
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x)
+            if (Differs(With.pixel(box.x() + x, box.y() + y), Without.pixel(box.x() + x, box.y() + y)))
+                mask.setPixel(x, y, 0xffffffff);
+    return mask;
+}
+
+QImage Grab(QWidget& Widget) { return Widget.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 // The same text as plain Qt draws it, in the given colours.
 QImage ReferenceInk(const QFont& Font, const QString& Text, QColor Ink, QColor Paper)
@@ -109,13 +118,15 @@ double Mismatch(const QImage& A, const QImage& B)
     return best;
 }
 
-// The font a canvas makes of F, as the views draw with it.
-QFont CanvasFont(const TFont& F)
+// The font any Qt program would set F's text in: its family, pixel height
+// and style, and nothing else of the canvas's own choosing.
+QFont PlainFont(const TFont& F)
 {
-    QImage image(1, 1, QImage::Format_RGB32);
-    TCanvas canvas(&image);
-    canvas.Font().SetData(F.Data());
-    return canvas.QtFont();
+    QFont font(F.Name());
+    font.setPixelSize(-F.Height());
+    font.setBold(F.Style().testFlag(fsBold));
+    font.setItalic(F.Style().testFlag(fsItalic));
+    return font;
 }
 
 class ShapingTest : public ::testing::TestWithParam<TScriptCase> {
@@ -129,25 +140,21 @@ protected:
 
     QString Text() const { return QString::fromUtf8(GetParam().Text); }
 
-    // Renders Widget with the text and without it (Show sets either), and
+    // Renders Widget with the text and with a blank (Show sets either), and
     // compares what the text added with plain Qt's drawing in Font.
     void ExpectDrawnAsQtDrawsIt(QWidget& Widget, const QFont& Font, const std::function<void(const QString&)>& Show)
     {
         Show(Text());
         const QImage with = Grab(Widget);
-        Show(QString());
+        Show(QStringLiteral(" "));
         const QImage without = Grab(Widget);
         const QImage ink = InkMask(with, without);
         ASSERT_FALSE(ink.isNull()) << "no text drawn";
-        // The colour under the text, from a pixel of its box that stays bare.
-        QRect box;
-        for (int y = 0; y < with.height(); ++y)
-            for (int x = 0; x < with.width(); ++x)
-                if (Differs(with.pixel(x, y), without.pixel(x, y)))
-                    box |= QRect(x, y, 1, 1);
-        const QColor paper = without.pixelColor(box.topLeft());
+        // Drawn on the colour under the text, from a pixel of its box that
+        // stays bare.
+        const QColor paper = without.pixelColor(InkBox(with, without).topLeft());
         const QImage reference = ReferenceInk(Font, Text(), Qt::black, paper);
-        EXPECT_LT(Mismatch(ink, reference), 0.04) << "ink " << ink.width() << "x" << ink.height() << ", plain Qt's "
+        EXPECT_LT(Mismatch(ink, reference), 0.02) << "ink " << ink.width() << "x" << ink.height() << ", plain Qt's "
                                                   << reference.width() << "x" << reference.height();
     }
 };
@@ -167,7 +174,7 @@ TEST_P(ShapingTest, DayViewEventSubject)
     view.SetTopHour(h_08);
     view.Font()->SetName(QStringLiteral("DejaVu Sans"));
     view.Font()->SetHeight(-18);
-    ExpectDrawnAsQtDrawsIt(view, CanvasFont(*view.Font()), [&](const QString& S) {
+    ExpectDrawnAsQtDrawsIt(view, PlainFont(*view.Font()), [&](const QString& S) {
         event->SetDescription(S);
         view.update();
     });
@@ -187,7 +194,7 @@ TEST_P(ShapingTest, MonthViewEvent)
     view.SetShowEventTime(false);
     view.EventFont()->SetName(QStringLiteral("DejaVu Sans"));
     view.EventFont()->SetHeight(-18);
-    ExpectDrawnAsQtDrawsIt(view, CanvasFont(*view.EventFont()), [&](const QString& S) {
+    ExpectDrawnAsQtDrawsIt(view, PlainFont(*view.EventFont()), [&](const QString& S) {
         event->SetDescription(S);
         view.update();
     });
@@ -205,7 +212,7 @@ TEST_P(ShapingTest, ContactGridName)
     TFont& font = *grid.ContactHeadAttributes()->Font();
     font.SetName(QStringLiteral("DejaVu Sans"));
     font.SetHeight(-18);
-    ExpectDrawnAsQtDrawsIt(grid, CanvasFont(font), [&](const QString& S) {
+    ExpectDrawnAsQtDrawsIt(grid, PlainFont(font), [&](const QString& S) {
         contact->SetLastName(S);
         grid.update();
     });
