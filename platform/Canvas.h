@@ -115,6 +115,9 @@ public:
     int TextHeight(const QString& text) const;
     QSize TextExtent(const QString& text) const;
     int AverageCharWidth() const;
+    // The Qt font the text above is set in, for drawing beside the canvas
+    // with Qt's own calls.
+    const QFont& QtFont() const;
 
     // The current clip box, or the whole device when nothing clips.
     QRect ClipRect() const;
@@ -154,7 +157,6 @@ private:
     void ApplyClip();
     std::optional<QRegion> BaseClip() const;
     QRect DeviceRect() const;
-    const QFont& QtFont() const;
     const QFontMetrics& Metrics() const;
     void FillShape(QPainter& painter, const QPainterPath& area, const std::function<void(QPainter&)>& draw);
     void FillBox(QPainter& painter, const QRect& rect);
@@ -175,9 +177,3 @@ private:
     struct FontCache;
     mutable std::unique_ptr<FontCache> FFontCache;
 };
-
-// Text in a script that needs no shaping (Latin and the like) is set glyph
-// by glyph from the font's own widths: no ligatures, so a text measured in
-// pieces adds up to the whole, and no shaper runs for every string. For
-// the canvas's fonts and the application's.
-void PreferUnshapedText(QFont& Font);

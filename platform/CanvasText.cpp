@@ -45,10 +45,6 @@ QFont MakeQFont(const TFont& source, QPaintDevice* device)
     font.setItalic(source.Style().testFlag(fsItalic));
     font.setUnderline(source.Style().testFlag(fsUnderline));
     font.setStrikeOut(source.Style().testFlag(fsStrikeOut));
-    // Text widths are sums of character widths, as the views' own layout
-    // assumes when it measures piece by piece.
-    font.setKerning(false);
-    PreferUnshapedText(font);
     if (source.Pitch() == fpFixed) {
         font.setFixedPitch(true);
         font.setStyleHint(QFont::Monospace);
@@ -66,11 +62,6 @@ QFont MakeQFont(const TFont& source, QPaintDevice* device)
 }
 
 }  // namespace
-
-void PreferUnshapedText(QFont& Font)
-{
-    Font.setStyleStrategy(QFont::StyleStrategy(Font.styleStrategy() | QFont::PreferNoShaping));
-}
 
 const QFont& TCanvas::QtFont() const
 {

@@ -1,6 +1,5 @@
 #include "DovetaleU1.h"
 
-#include "Canvas.h"
 #include "Dialogs.h"
 #include "DovetaleFormats.h"
 #include "ExKaAbout.h"
@@ -147,11 +146,6 @@ TMainForm::TMainForm(const TClock* Clock) : FClock(Clock)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("MainForm"));
     resize(920, 640);
-    // The widgets' text set as the views' is; all else of the font is the
-    // application's, and follows it.
-    QFont unshaped;
-    PreferUnshapedText(unshaped);
-    setFont(unshaped);
     ExecutePrintDialog = [](QPrinter& Printer, QWidget* Parent) {
         QPrintDialog dialog(&Printer, Parent);
         return dialog.exec() == QDialog::Accepted;

@@ -1,6 +1,5 @@
 #include "NimbrelU1.h"
 
-#include "Canvas.h"
 #include "Dialogs.h"
 #include "Guard.h"
 #include "KaBaseDS.h"
@@ -73,8 +72,6 @@ TFrmNimbrel::TFrmNimbrel(const QString& DataFolder, const TClock* Clock) : FData
     setGeometry(388, 28, 582, 639);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
-    // The widgets' text set as the views' is.
-    PreferUnshapedText(font);
     setFont(font);
 }
 

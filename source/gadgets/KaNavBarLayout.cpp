@@ -48,7 +48,7 @@ QString FitTwoLines(const QString& Text, int Width, const std::function<int(cons
     // dots alone always end the search.
     QString dots = QStringLiteral("...");
     while (!text.isEmpty()) {
-        text.chop(1);
+        text.truncate(ClusterStart(text, text.size() - 1));
         text = text.trimmed();
         if (WrapWords(text + dots, Width, TextWidth).size() <= 2)
             return text + dots;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPixmap>
 #include <QPolygon>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -180,26 +181,57 @@ QString StrippedString(QString Text)
     return Text;
 }
 
+std::vector<qsizetype> ClusterEnds(const QString& Text)
+{
+    std::vector<qsizetype> ends;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, Text);
+    for (qsizetype end = clusters.toNextBoundary(); end > 0; end = clusters.toNextBoundary())
+        ends.push_back(end);
+    return ends;
+}
+
+qsizetype ClusterStart(const QString& Text, qsizetype Pos)
+{
+    if (Pos <= 0 || Pos >= Text.size())
+        return std::clamp<qsizetype>(Pos, 0, Text.size());
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, Text);
+    clusters.setPosition(Pos);
+    return clusters.isAtBoundary() ? Pos : std::max<qsizetype>(0, clusters.toPreviousBoundary());
+}
+
+QString LeftClusters(const QString& Text, qsizetype Count)
+{
+    if (Count <= 0)
+        return {};
+    const std::vector<qsizetype> ends = ClusterEnds(Text);
+    return Count >= qsizetype(ends.size()) ? Text : Text.left(ends[size_t(Count - 1)]);
+}
+
 QString GetDisplayString(const std::function<int(const QString&)>& TextWidth, const QString& Text, int MinChars,
                          int MaxWidth)
 {
     if (TextWidth(Text) <= MaxWidth)
         return Text;
     const QString dots = QStringLiteral("...");
-    const int room = MaxWidth - TextWidth(dots);
-    // The longest front part that fits the room beside the dots, but never
-    // shorter than MinChars: found by halving, as a front part grows no
-    // narrower when a character is added.
-    const qsizetype least = std::clamp<qsizetype>(MinChars, 0, Text.size());
-    qsizetype low = least, high = Text.size() - 1;
+    const std::vector<qsizetype> ends = ClusterEnds(Text);
+    const auto front = [&](qsizetype clusters) {
+        return clusters > 0 ? Text.left(ends[size_t(clusters - 1)]) : QString();
+    };
+    // The most clusters that fit with the dots, but never fewer than
+    // MinChars: found by halving, as a front part grows no narrower when a
+    // cluster is added (near enough: a kerned or joined end may differ by a
+    // pixel, and the part found still fits).
+    const qsizetype count = qsizetype(ends.size());
+    const qsizetype least = std::clamp<qsizetype>(MinChars, 0, count);
+    qsizetype low = least, high = count - 1;
     while (low < high) {
         const qsizetype mid = low + (high - low + 1) / 2;
-        if (TextWidth(Text.left(mid)) <= room)
+        if (TextWidth(front(mid) + dots) <= MaxWidth)
             low = mid;
         else
             high = mid - 1;
     }
-    QString result = Text.left(std::max(low, least));
+    QString result = front(std::max(low, least));
     result += dots;
     for (int i = 0; i < 3 && !result.isEmpty() && TextWidth(result) > MaxWidth; ++i)
         result.chop(1);

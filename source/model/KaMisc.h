@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TKaContact;
 
@@ -67,8 +68,19 @@ bool TimeInRange(TDateTime Time, TDateTime StartTime, TDateTime EndTime, bool In
 void StripString(QString& Text);
 QString StrippedString(QString Text);
 
+// Where Text may be cut without changing how its pieces look: the end of
+// each grapheme cluster (a letter with its marks, a surrogate pair, a
+// syllable's parts), in order; the last is Text's size.
+std::vector<qsizetype> ClusterEnds(const QString& Text);
+// Pos, or the start of the cluster it falls inside.
+qsizetype ClusterStart(const QString& Text, qsizetype Pos);
+// Text's first Count clusters.
+QString LeftClusters(const QString& Text, qsizetype Count);
+
 // Text cut with "..." to fit MaxWidth pixels, keeping at least MinChars
-// characters before the dots where it can. TextWidth measures a text.
+// clusters before the dots where it can, and never cutting inside one.
+// TextWidth measures a text; every candidate is measured whole, dots and
+// all, as shaped text need not add up from its pieces.
 QString GetDisplayString(const std::function<int(const QString&)>& TextWidth, const QString& Text, int MinChars,
                          int MaxWidth);
 // The same measured with the canvas's current font.

@@ -4,6 +4,7 @@
 
 #include "KaCalendar.h"
 #include "KaCanvasUtils.h"
+#include "KaMisc.h"
 
 #include <QImage>
 #include <QLocale>
@@ -123,7 +124,7 @@ void TKaCustomCalendar::RenderToCanvas(TCanvas* Canvas, QRect Area, TKaRotationA
         for (int col = 0; col < KaCalCols; ++col) {
             QString name = locale().dayName(QtDayOf(DayOfColumn(col, FWeekStarts)), format);
             if (FDayNameWidth > 0)
-                name = name.left(FDayNameWidth);
+                name = LeftClusters(name, FDayNameWidth);
             centred(layout.Grid.Cells[1][col], name);
         }
 

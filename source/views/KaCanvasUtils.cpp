@@ -1,6 +1,9 @@
 #include "KaCanvasUtils.h"
 
 #include "KaException.h"
+#include "KaMisc.h"
+
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -193,28 +196,51 @@ bool TKaLineWrapper::IsBreakChar(const QString& Text, int P)
 
 int TKaLineWrapper::FindBreak(const QString& Text, int P)
 {
+    // A break character counts only where a cluster ends: a mark on a space
+    // stays with it.
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, Text);
     for (int pos = P; pos >= 1; --pos)
-        if (IsBreakChar(Text, pos))
-            return pos;
+        if (IsBreakChar(Text, pos)) {
+            clusters.setPosition(pos);
+            if (clusters.isAtBoundary())
+                return pos;
+        }
+    // Without one, where the script lets a line break (between Thai words,
+    // between ideographs) and a cluster ends.
+    if (P <= 0 || P >= Text.size())
+        return P;
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, Text);
+    lines.setPosition(P);
+    if (lines.isAtBoundary())
+        return P;
+    for (qsizetype before = lines.toPreviousBoundary(); before > 0; before = lines.toPreviousBoundary()) {
+        clusters.setPosition(before);
+        if (clusters.isAtBoundary())
+            return int(before);
+    }
     return P;
 }
 
 int TKaLineWrapper::SplitLine(TCanvas& Canvas, QString& Text, QString& Line, int Width, int AvgCharWidth)
 {
-    const int length = static_cast<int>(Text.size());
-    auto width = [&](int n) { return Canvas.TextWidth(Text.left(n)); };
+    // Pieces end between grapheme clusters, and each is measured whole:
+    // shaped text need not add up from its parts.
+    const std::vector<qsizetype> ends = ClusterEnds(Text);
+    const int count = static_cast<int>(ends.size());
+    auto length = [&](int n) { return n > 0 ? int(ends[size_t(n - 1)]) : 0; };
+    auto width = [&](int n) { return Canvas.TextWidth(Text.left(length(n))); };
     int n = 0;
     if (AvgCharWidth > 0) {
         n = Width / AvgCharWidth;
         if (n > 0) {
-            n = std::min(n, length);
-            while (n < length && width(n) < Width)
+            n = std::min(n, count);
+            while (n < count && width(n) < Width)
                 ++n;
             while (n > 0 && width(n) > Width)
                 --n;
         }
     } else {
-        int low = 1, high = length;
+        int low = 1, high = count;
         while (low <= high) {
             const int m = (low + high) / 2;
             if (width(m) < Width)
@@ -225,19 +251,20 @@ int TKaLineWrapper::SplitLine(TCanvas& Canvas, QString& Text, QString& Line, int
         n = high;
     }
 
-    if (n >= length) {
+    if (n >= count) {
+        const int all = static_cast<int>(Text.size());
         Line = Text;
         Text.clear();
-        return length;
+        return all;
     }
     if (n <= 0) {
-        // Not even one character fits: it goes out alone but is not counted,
+        // Not even one cluster fits: it goes out alone but is not counted,
         // so the caller sees that the text did not fit.
-        Line = Text.left(1);
-        Text.remove(0, 1);
-        return std::max(n, 0);
+        Line = Text.left(length(1));
+        Text.remove(0, length(1));
+        return 0;
     }
-    n = FindBreak(Text, n);
+    n = FindBreak(Text, length(n));
     Line = Text.left(n).trimmed();
     Text.remove(0, n);
     return n;

@@ -67,10 +67,12 @@ public:
     int WrapTextInRegion(TCanvas& Canvas, const QString& Text, const TRegion& Region);
 
     // The longest front piece of Text that fits Width, ending at a break
-    // where one exists; Text keeps the rest. Returns the characters taken.
+    // where one exists and never inside a grapheme cluster; Text keeps the
+    // rest. Returns the characters (UTF-16 units) taken.
     static int SplitLine(TCanvas& Canvas, QString& Text, QString& Line, int Width, int AvgCharWidth);
-    // Walking back from the 1-based position P, the first break position;
-    // P itself when there is none down to 1.
+    // Walking back from the 1-based position P, the first break character
+    // that ends a cluster; without one, the last place before P where the
+    // script lets a line break; P itself when there is neither.
     static int FindBreak(const QString& Text, int P);
     static bool IsBreakChar(const QString& Text, int P);
 

@@ -122,7 +122,6 @@ QString TKaFitCache::Fit(TCanvas& Canvas, const QString& Text, int Limit, int Ro
         FFitted.clear();
         FFont = font;
         FPixelsPerInch = ppi;
-        FDotsWidth = -1;
     }
     const QPair<QString, QPair<int, int>> key(Text, {Limit, Room});
     const auto found = FFitted.constFind(key);
@@ -131,17 +130,10 @@ QString TKaFitCache::Fit(TCanvas& Canvas, const QString& Text, int Limit, int Ro
     const int width = Canvas.TextWidth(Text);
     if (width <= Limit)
         return *FFitted.insert(key, Text);
-    // Shortening measures the whole text and the dots first: the one is
-    // known already, the other the same for every text in this font.
-    const QString dots = QStringLiteral("...");
+    // Shortening measures the whole text first, known already.
     const auto measure = [&](const QString& S) {
         if (S.size() == Text.size() && S == Text)
             return width;
-        if (S == dots) {
-            if (FDotsWidth < 0)
-                FDotsWidth = Canvas.TextWidth(dots);
-            return FDotsWidth;
-        }
         return Canvas.TextWidth(S);
     };
     return *FFitted.insert(key, GetDisplayString(measure, Text, 1, Room));

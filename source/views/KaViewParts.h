@@ -113,7 +113,6 @@ public:
 private:
     TFontData FFont;
     int FPixelsPerInch = 0;
-    int FDotsWidth = -1;  // of "..." in the font; -1 until measured
     QHash<QPair<QString, QPair<int, int>>, QString> FFitted;
 };
 

@@ -265,23 +265,63 @@ int TenPixels(const QString& s) { return int(s.size()) * 10; }
 TEST(KaMiscText, DisplayStringCutsWithDots)
 {
     struct Case {
-        const char* text;
+        const char16_t* text;
         int minChars, maxWidth;
-        const char* expected;
+        const char16_t* expected;
     };
     for (const Case c : {
-             Case{"Meeting", 3, 70, "Meeting"},  // fits exactly: unchanged, no dots
-             {"Meeting", 3, 200, "Meeting"},
-             {"Meeting room", 3, 70, "Meet..."},  // cut to 70 - 30 pixels, then the dots
-             {"Meeting room", 3, 75, "Meet..."},
-             {"Meeting room", 6, 70, "Meetin."},      // MinChars keeps 6: one dot goes again
-             {"Meeting room", 8, 70, "Meeting "},     // 8 kept, all three dots dropped
-             {"Meeting room", 10, 70, "Meeting ro"},  // no more than the three dots go again
-             {"Meeting room", 0, 20, ".."},
-             {"Meeting room", -5, 30, "..."},
+             Case{u"Meeting", 3, 70, u"Meeting"},  // fits exactly: unchanged, no dots
+             {u"Meeting", 3, 200, u"Meeting"},
+             {u"Meeting room", 3, 70, u"Meet..."},  // cut to 70 - 30 pixels, then the dots
+             {u"Meeting room", 3, 75, u"Meet..."},
+             {u"Meeting room", 6, 70, u"Meetin."},      // MinChars keeps 6: one dot goes again
+             {u"Meeting room", 8, 70, u"Meeting "},     // 8 kept, all three dots dropped
+             {u"Meeting room", 10, 70, u"Meeting ro"},  // no more than the three dots go again
+             {u"Meeting room", 0, 20, u".."},
+             {u"Meeting room", -5, 30, u"..."},
+             // Cut between clusters only: a letter keeps its mark, a surrogate
+             // pair stays whole (this measure counts UTF-16 units).
+             {u"e\u0301e\u0301e\u0301e\u0301", 1, 60, u"e\u0301..."},
+             {u"\U0001F600\U0001F600\U0001F600\U0001F600", 1, 60, u"\U0001F600..."},
+             {u"\U0001F600\U0001F600\U0001F600\U0001F600", 2, 60, u"\U0001F600\U0001F600.."},
          }) {
-        SCOPED_TRACE(std::string(c.text) + " min " + std::to_string(c.minChars) + " max " + std::to_string(c.maxWidth));
-        EXPECT_EQ(GetDisplayString(TenPixels, c.text, c.minChars, c.maxWidth), QString(c.expected));
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString() + " min " + std::to_string(c.minChars) + " max " + std::to_string(c.maxWidth));
+        EXPECT_EQ(GetDisplayString(TenPixels, text, c.minChars, c.maxWidth), QString::fromUtf16(c.expected));
+    }
+}
+
+TEST(KaMiscText, ClustersKeepMarksSurrogatesAndSyllablesTogether)
+{
+    struct Case {
+        const char16_t* text;
+        std::vector<qsizetype> ends;
+    };
+    for (const Case& c : {
+             Case{u"", {}},
+             {u"abc", {1, 2, 3}},
+             {u"e\u0301x", {2, 3}},                  // e with a combining acute
+             {u"\U0001F600a", {2, 3}},               // a surrogate pair
+             {u"\u0E2A\u0E27\u0E31", {1, 3}},        // Thai: a vowel sign stays on its letter
+             {u"\u05E9\u05B8\u05C1\u05DC", {3, 4}},  // Hebrew: a letter with two points
+         }) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(ClusterEnds(text), c.ends);
+        for (qsizetype pos = 0; pos <= text.size(); ++pos) {
+            // The start of the cluster holding pos: the last end at or before it.
+            qsizetype start = 0;
+            for (const qsizetype end : c.ends)
+                if (end <= pos)
+                    start = end;
+            EXPECT_EQ(ClusterStart(text, pos), start) << "at " << pos;
+        }
+        const auto count = qsizetype(c.ends.size());
+        for (qsizetype n = 0; n <= count + 1; ++n)
+            EXPECT_EQ(LeftClusters(text, n), n == 0       ? QString()
+                                             : n >= count ? text
+                                                          : text.left(c.ends[size_t(n - 1)]))
+                << n << " clusters";
     }
 }
 

@@ -54,15 +54,15 @@ TEST_F(CanvasText, HeightGrowsWithPointSize)
     }
 }
 
-TEST_F(CanvasText, WidthsAddUpAndExtentCombinesBoth)
+TEST_F(CanvasText, WidthsAreKernedAndExtentCombinesBoth)
 {
     TCanvas canvas(&image);
     canvas.Font().SetSize(12);
     EXPECT_EQ(canvas.TextWidth(""), 0);
-    // No kerning: a text is as wide as its pieces, which the views rely on
-    // when they break lines themselves.
-    EXPECT_EQ(canvas.TextWidth("AV"), canvas.TextWidth("A") + canvas.TextWidth("V"));
-    EXPECT_EQ(canvas.TextWidth("To."), canvas.TextWidth("T") + canvas.TextWidth("o."));
+    // Kerned as Qt sets text anywhere: a text need not be as wide as its
+    // pieces, so the views measure what they fit whole.
+    EXPECT_LT(canvas.TextWidth("AV"), canvas.TextWidth("A") + canvas.TextWidth("V"));
+    EXPECT_LT(canvas.TextWidth("To."), canvas.TextWidth("T") + canvas.TextWidth("o."));
     EXPECT_EQ(canvas.TextExtent("Week"), QSize(canvas.TextWidth("Week"), canvas.TextHeight("Week")));
     const int regular = canvas.TextWidth("Week");
     canvas.Font().SetStyle(fsBold);

@@ -2,6 +2,7 @@
 // turned and restored, and text flowed into regions.
 #include "KaCanvasUtils.h"
 #include "KaException.h"
+#include "KaMisc.h"
 
 #include "CanvasTestSupport.h"
 
@@ -224,6 +225,38 @@ TEST(KaCanvasUtils, FindBreakWalksBackToTheNearestBreak)
     EXPECT_EQ(TKaLineWrapper::FindBreak(QStringLiteral("hello world"), 8), 6);
     EXPECT_EQ(TKaLineWrapper::FindBreak(QStringLiteral("hello world"), 6), 6);
     EXPECT_EQ(TKaLineWrapper::FindBreak(QStringLiteral("abcdef"), 4), 4);
+    // A blank carrying a combining mark is no place to break.
+    EXPECT_EQ(TKaLineWrapper::FindBreak(QString::fromUtf16(u"ab \u0301cd"), 5), 5);
+    // Without a break character, where the script lets a line break: here
+    // after the ideographs.
+    EXPECT_EQ(TKaLineWrapper::FindBreak(QString::fromUtf16(u"\u65E5\u672Cabc"), 4), 2);
+}
+
+// A line never ends inside a cluster: a letter keeps its marks, a surrogate
+// pair stays whole, a Devanagari or Thai syllable keeps its signs.
+TEST(KaCanvasUtils, SplitLineCutsOnlyBetweenClusters)
+{
+    QImage image = WhiteImage(10, 10);
+    TCanvas canvas(&image);
+    canvas.Font().SetHeight(-16);
+    for (const char16_t* utf16 :
+         {u"e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301", u"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600",
+          u"नमस्तेनमस्तेनमस्ते", u"สวัสดีสวัสดีสวัสดี", u"שָׁלוֹםשָׁלוֹםשָׁלוֹם"}) {
+        const QString whole = QString::fromUtf16(utf16);
+        const std::vector<qsizetype> ends = ClusterEnds(whole);
+        for (const int avg : {canvas.AverageCharWidth(), 0})
+            for (int width = 4; width < canvas.TextWidth(whole); width += 3) {
+                SCOPED_TRACE(whole.toStdString() + " width " + std::to_string(width) + " avg " + std::to_string(avg));
+                QString text = whole, line;
+                const int taken = TKaLineWrapper::SplitLine(canvas, text, line, width, avg);
+                const qsizetype cut = whole.size() - text.size();
+                EXPECT_NE(std::find(ends.begin(), ends.end(), cut), ends.end());
+                EXPECT_EQ(line, whole.left(cut));
+                if (taken > 0) {
+                    EXPECT_LE(canvas.TextWidth(line), width);
+                }
+            }
+    }
 }
 
 class SplitLineCases : public ::testing::TestWithParam<int> {};
