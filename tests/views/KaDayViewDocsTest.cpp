@@ -2,6 +2,7 @@
 // (PNG) and a printed page turned ra270 (vector PDF). With
 // KAMITRA_DOCS_DIR set the files go there; otherwise to a private folder.
 #include "DayViewScene.h"
+#include "EventBoxes.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,6 @@
 using namespace kamitra::test;
 
 namespace {
-
-// The boxes of the events a painting drew.
-std::vector<QRect> EventBoxes(const TKaEventArray& Events)
-{
-    std::vector<QRect> boxes;
-    for (const TKaEventRec& hit : Events)
-        if (hit.Event)
-            boxes.push_back(hit.Rec);
-    return boxes;
-}
 
 TEST(DayViewDocs, WidgetPaintsTheWeekWithItsButtons)
 {

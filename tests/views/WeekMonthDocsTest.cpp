@@ -1,6 +1,7 @@
 // Renders the documentation's week and month views: each widget as it
 // paints itself (PNG) and a printed page turned ra90 (vector PDF). With
 // KAMITRA_DOCS_DIR set the files go there; otherwise to a private folder.
+#include "EventBoxes.h"
 #include "KaMonthView.h"
 #include "KaWeekView.h"
 #include "TestSupport.h"
@@ -16,16 +17,6 @@
 using namespace kamitra::test;
 
 namespace {
-
-// The boxes of the events a painting drew.
-std::vector<QRect> EventBoxes(const TKaEventArray& Events)
-{
-    std::vector<QRect> boxes;
-    for (const TKaEventRec& hit : Events)
-        if (hit.Event)
-            boxes.push_back(hit.Rec);
-    return boxes;
-}
 
 // Prints one page through Render onto a PDF printer, turned ra90.
 template <typename TRender>
