@@ -2,11 +2,13 @@
 
 #include "Dialogs.h"
 #include "KaException.h"
+#include "KaMisc.h"
 #include "KaServices.h"
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 
 #include <limits>
 
@@ -15,6 +17,41 @@
 namespace {
 
 [[noreturn]] void Fail(const QString& Message) { throw EKaDateEditError(Message); }
+
+// By the library's leap-year rule, which the platform's calendar does not
+// know (it has a 29 February 4000); no error for years below 100.
+int LibraryMonthDays(int Year, int Month)
+{
+    if (Month == 2)
+        return KaMisc::IsLeapYear(Year) ? 29 : 28;
+    return MonthDays(Year, Month);
+}
+
+// One day on or back, rolling over the ends of months and years as the
+// library's calendar has them.
+TDateTime StepDay(TDateTime From, int Delta)
+{
+    int year = 0, month = 0, day = 0;
+    DecodeDate(From, year, month, day);
+    day = std::min(day, LibraryMonthDays(year, month)) + Delta;
+    if (day > LibraryMonthDays(year, month)) {
+        day = 1;
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    } else if (day < 1) {
+        if (--month < 1) {
+            month = 12;
+            --year;
+        }
+        day = LibraryMonthDays(year, month);
+    }
+    TDateTime to = 0;
+    if (!TryEncodeDate(year, month, day, to))
+        return From;  // past the calendar's first or last day
+    return From + (to - DateOf(From));
+}
 
 QString Quoted(const QString& Message, const QString& Token, const QString& Text)
 {
@@ -175,7 +212,7 @@ TKaParsedDate ParseDateText(const QString& Text, const TKaDateParseRules& Rules)
         break;
     }
     TDateTime date = 0;
-    if (!TryEncodeDate(year, month, day, date))
+    if (day > LibraryMonthDays(year, month) || !TryEncodeDate(year, month, day, date))
         Fail(Quoted(QStringLiteral("Error: Invalid Date."), QString(), upper));
     return {TKaParsedKind::Date, date};
 }
@@ -336,6 +373,12 @@ void TKaCustomDateEdit::focusOutEvent(QFocusEvent* Event)
     // A menu of the edit's own, or the window losing activation, is no exit.
     if (Event->reason() == Qt::PopupFocusReason || Event->reason() == Qt::ActiveWindowFocusReason)
         return;
+    // A rule set off by this exit (another box's exit rule, OnExit) may move
+    // the focus back here and away again: that is no new exit, and running
+    // the step again would ping-pong the focus until the stack runs out.
+    if (FInExit)
+        return;
+    const QScopedValueRollback inExit(FInExit, true);
     try {
         ExitStep();
     } catch (const EKaDateEditError& e) {
@@ -358,7 +401,7 @@ void TKaCustomDateEdit::keyPressEvent(QKeyEvent* Event)
                 return;
             ExitStep();
             const TDateTime from = FDate == 0 ? DateOf(FClock->Now()) : FDate;
-            SetDate(from + (typed == QLatin1String("+") ? 1 : -1));
+            SetDate(StepDay(from, typed == QLatin1String("+") ? 1 : -1));
             setModified(true);
             return;
         }

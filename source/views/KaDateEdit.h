@@ -136,6 +136,7 @@ private:
     // The text last shown for FDate; until the user edits it, FDate stands.
     QString FShownText;
     bool FSilent = false;
+    bool FInExit = false;             // the focus-out's exit step is running
     QPointer<TKaCalendar> FCalendar;  // the edit frees it; Qt may reparent it meanwhile
     int FSavedCursorPosition = 0;
     QCursor FSavedCursor;

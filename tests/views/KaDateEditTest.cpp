@@ -104,6 +104,15 @@ TEST_F(DateEditTest, AnUnreadableTextKeepsTheFocusAndTheText)
     EXPECT_EQ(Edit->text(), QStringLiteral("2/30/2026"));
 }
 
+TEST_F(DateEditTest, TheTwentyNinthOfFebruary4000IsNoDate)
+{
+    QTest::keyClicks(Edit, QStringLiteral("2/29/4000"));
+    QTest::keyClick(Edit, Qt::Key_Tab);
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_EQ(Dialogs.Asked()[0].Text, QStringLiteral("Error: Invalid Date. \"2/29/4000\""));
+    EXPECT_TRUE(Edit->hasFocus());
+}
+
 TEST_F(DateEditTest, EmptyTextIsNoDateUnlessNothingIsRequired)
 {
     EXPECT_EQ(Edit->Date(), 0);
@@ -134,6 +143,10 @@ INSTANTIATE_TEST_SUITE_P(Steps, DateEditSteps,
                          ::testing::Values(StepCase{2026, 12, 31, "+", 2027, 1, 1},
                                            StepCase{2028, 3, 1, "-", 2028, 2, 29},
                                            StepCase{2026, 7, 4, "++-+", 2026, 7, 6},
+                                           // The library's calendar: 4000 is no leap year, 2400 is.
+                                           StepCase{4000, 2, 28, "+", 4000, 3, 1},
+                                           StepCase{4000, 3, 1, "-", 4000, 2, 28},
+                                           StepCase{2400, 2, 28, "+", 2400, 2, 29},
                                            // From no date the step starts at today.
                                            StepCase{0, 0, 0, "+", 2026, 12, 16}));
 

@@ -102,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Dates that do not exist.
         Err("en_US", 2000, MonthDay, "2/29/2027", "Error: Invalid Date. \"2/29/2027\""),
         Ok("en_US", 2000, MonthDay, "2/29/2028", 2028, 2, 29),
+        // The library's leap years: not 4000 nor its multiples.
+        Err("en_US", 2000, MonthDay, "2/29/4000", "Error: Invalid Date. \"2/29/4000\""),
+        Err("en_US", 2000, MonthDay, "2/29/8000", "Error: Invalid Date. \"2/29/8000\""),
+        Ok("en_US", 2000, MonthDay, "2/29/2400", 2400, 2, 29), Ok("en_US", 2000, MonthDay, "2/28/4000", 4000, 2, 28),
         Err("en_US", 2000, MonthDay, "4/31/2026", "Error: Invalid Date. \"4/31/2026\""),
         Err("en_US", 2000, MonthDay, "1/1/99999", "Error: Invalid Date. \"1/1/99999\""),
         Err("en_US", 2000, MonthDay, "2026", "Error: Month Is Required."),
