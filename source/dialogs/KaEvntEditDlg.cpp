@@ -202,6 +202,10 @@ void TDlgEventEdit::BuildControls()
     ResourceNameLbl->setStyleSheet(QStringLiteral("color: #800000"));
     OKBtn->setDefault(true);
     OKBtn->setAutoDefault(true);
+    // A click leaves the focus in the box being edited: OK reads every box
+    // itself, once, and Cancel closes without reading any.
+    for (QPushButton* button : {OKBtn, CancelBtn})
+        button->setFocusPolicy(Qt::TabFocus);
 
     const auto pair = [](QWidget* edit, QWidget* upDown) {
         auto* row = new QHBoxLayout;
@@ -259,13 +263,10 @@ void TDlgEventEdit::BuildControls()
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    for (TKaDateEdit* edit : {StartDate, EndDate})
-        edit->OnSetDate = [this, edit](TObject*) {
-            if (edit == StartDate)
-                StartDateChanged();
-            else
-                EndDateChanged();
-        };
+    // A date set in code and a typed one read on leaving the box follow the
+    // same rule.
+    StartDate->OnSetDate = StartDate->OnExit = [this](TObject*) { StartDateChanged(); };
+    EndDate->OnSetDate = EndDate->OnExit = [this](TObject*) { EndDateChanged(); };
     connect(StartTime, &QComboBox::editTextChanged, this, [this] { StartTimeChanged(); });
     connect(EndTime, &QComboBox::editTextChanged, this, [this] { EndTimeChanged(); });
     connect(CBAllDay, &QCheckBox::clicked, this, [this] { AllDayClicked(); });
@@ -618,21 +619,43 @@ void TDlgEventEdit::OkClicked()
             edit->setFocus();
             return;
         }
+    // OK by the keyboard leaves no box: the rules of the box being left run
+    // here, as they would for a click elsewhere.
+    StartDateChanged();
+    if (FEnteredTimeBox == StartTime)
+        StartTimeExit();
+    else if (FEnteredTimeBox == EndTime)
+        EndTimeExit();
+    TDateTime start = 0;
+    TDateTime end = 0;
+    if (ReadStart(start) && ReadEnd(end) && end < start) {
+        KaServices().Dialogs().Error(tr("Error: The event ends before it starts."), {}, this);
+        EndTime->setFocus();
+        return;
+    }
     FReturnCode = 0;
     accept();
 }
 
 bool TDlgEventEdit::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() == QEvent::FocusOut && !FLoading && (Watched == StartTime || Watched == EndTime)) {
-        // The drop-down list takes the focus for a moment; only leaving the
-        // box counts.
-        if (static_cast<QFocusEvent*>(Event)->reason() != Qt::PopupFocusReason) {
-            if (Watched == StartTime)
-                StartTimeExit();
-            else
-                EndTimeExit();
-        }
+    if (Watched != StartTime && Watched != EndTime)
+        return QDialog::eventFilter(Watched, Event);
+    if (Event->type() == QEvent::FocusIn) {
+        FEnteredTimeBox = static_cast<QWidget*>(Watched);
+    } else if (Event->type() == QEvent::FocusOut && !FLoading && FEnteredTimeBox == Watched) {
+        // The drop-down list or another window takes the focus for a while;
+        // only leaving the box counts.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(Event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            return QDialog::eventFilter(Watched, Event);
+        // Only a box that was entered can be left: a date edit that takes
+        // the focus back before this box got it must not set off its rule.
+        FEnteredTimeBox = nullptr;
+        if (Watched == StartTime)
+            StartTimeExit();
+        else
+            EndTimeExit();
     }
     return QDialog::eventFilter(Watched, Event);
 }

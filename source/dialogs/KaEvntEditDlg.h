@@ -125,6 +125,8 @@ private:
     QString FSoundPath;
     TDateTime FLastEndTime = 0;
     bool FLoading = false;
+    // The time box that has the focus, until its exit rule runs.
+    QWidget* FEnteredTimeBox = nullptr;
     bool FInAdvance = false;
     bool FInInterval = false;
 };

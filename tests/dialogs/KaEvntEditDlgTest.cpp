@@ -238,6 +238,59 @@ TEST_F(EventFormTest, AnUnreadableTimeTurnsRedAndOkKeepsTheFormOpen)
     EXPECT_EQ(f.ReturnCode(), 0);
 }
 
+// A date box that cannot be read, left by Tab, Shift+Tab or a click on
+// another box, says so once and keeps the focus; OK then says so again and
+// keeps the form open. Other boxes' rules must not pull the focus away
+// (the start time box's rule once fought the start date's to a crash).
+TEST_F(EventFormTest, AnUnreadableDateGetsOneMessageAndKeepsTheFocus)
+{
+    enum class Leave { Tab, Backtab, ClickStartTime, ClickEndTime };
+    const struct {
+        const char* Box;
+        const char* Text;
+        Leave How;
+        const char* Message;
+    } cases[] = {
+        {"StartDate", "banana", Leave::Tab, "Error: Month Is Required."},
+        {"StartDate", "banana", Leave::Backtab, "Error: Month Is Required."},
+        {"StartDate", "2/30/2026", Leave::ClickStartTime, "Error: Invalid Date. \"2/30/2026\""},
+        {"StartDate", "13/45", Leave::ClickEndTime, "Error: Month Is Required."},
+        {"RepeatUntil", "banana", Leave::Tab, "Error: Month Is Required."},
+        {"RepeatUntil", "2/29/2027", Leave::Backtab, "Error: Invalid Date. \"2/29/2027\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Box) + " " + c.Text + " " + std::to_string(static_cast<int>(c.How)));
+        Dialogs.Reset();
+        Event->SetRepeatCode(1);  // so that the repeat box is enabled
+        TDlgEventEdit& f = Open();
+        auto* box = f.findChild<TKaDateEdit*>(QString::fromLatin1(c.Box));
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::fromLatin1(c.Text));
+        switch (c.How) {
+        case Leave::Tab: QTest::keyClick(box, Qt::Key_Tab); break;
+        case Leave::Backtab: QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier); break;
+        case Leave::ClickStartTime: QTest::mouseClick(f.StartTime->lineEdit(), Qt::LeftButton); break;
+        case Leave::ClickEndTime: QTest::mouseClick(f.EndTime->lineEdit(), Qt::LeftButton); break;
+        }
+        ASSERT_EQ(Dialogs.Asked().size(), 1u);
+        EXPECT_EQ(Dialogs.Asked()[0].Text.toStdString(), c.Message);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.Text));
+        EXPECT_FALSE(IsRed(f.StartTime));
+        EXPECT_FALSE(IsRed(f.EndTime));
+
+        QTest::mouseClick(f.OKBtn, Qt::LeftButton);
+        ASSERT_EQ(Dialogs.Asked().size(), 2u);
+        EXPECT_EQ(Dialogs.Asked()[1].Text.toStdString(), c.Message);
+        EXPECT_EQ(f.ReturnCode(), 1);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), box);
+    }
+}
+
 TEST_F(EventFormTest, RecurrenceChoiceSetsTheRangeAndTheInterval)
 {
     TDlgEventEdit& f = Open();
@@ -420,6 +473,76 @@ TEST_F(EventDialogTest, AddNewEventKeepsTheEventOnlyWhenAccepted)
     EXPECT_FALSE(Dialog.AddNewEvent(At(2026, 12, 16, 9), At(2026, 12, 16, 9)));
     TKaEventEditDialog without;
     EXPECT_FALSE(without.AddNewEvent(At(2026, 12, 16, 8), At(2026, 12, 16, 9)));
+}
+
+// A start date typed by the user moves the end date along, however the
+// form is closed; OK never writes an event that ends before it starts.
+TEST_F(EventDialogTest, ATypedStartDateMovesTheEndDateAlong)
+{
+    enum class Close { ClickOk, Return, TabThenClickOk };
+    for (const Close how : {Close::ClickOk, Close::Return, Close::TabThenClickOk}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        Event->SetStartTime(At(2026, 7, 4, 10));
+        Event->SetEndTime(At(2026, 7, 4, 11));
+        Dialog.OnFormShow = [how](TDlgEventEdit* F) {
+            WhenShown([F, how] {
+                Activate(*F);
+                QTest::mouseClick(F->StartDate, Qt::LeftButton);
+                QTest::keyClick(F->StartDate, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(F->StartDate, QStringLiteral("7/10/2026"));
+                if (how == Close::TabThenClickOk) {
+                    QTest::keyClick(F->StartDate, Qt::Key_Tab);
+                    EXPECT_EQ(F->EndDate->Date(), EncodeDate(2026, 7, 10));
+                }
+                if (how == Close::Return)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                else
+                    QTest::mouseClick(F->OKBtn, Qt::LeftButton);
+            });
+        };
+        EXPECT_TRUE(Dialog.Execute(Event));
+        EXPECT_EQ(Event->StartTime(), At(2026, 7, 10, 10));
+        EXPECT_EQ(Event->EndTime(), At(2026, 7, 10, 11));
+        EXPECT_TRUE(Dialogs.Asked().empty());
+    }
+}
+
+TEST_F(EventDialogTest, OkNeverWritesAnEventThatEndsBeforeItStarts)
+{
+    // A start time typed past the end and confirmed with Return: the end
+    // follows as when the box is left.
+    Dialog.OnFormShow = [](TDlgEventEdit* F) {
+        WhenShown([F] {
+            Activate(*F);
+            QTest::mouseClick(F->StartTime->lineEdit(), Qt::LeftButton);
+            QTest::keyClick(F->StartTime->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(F->StartTime->lineEdit(), QStringLiteral("2:00 PM"));
+            QTest::keyClick(F->StartTime->lineEdit(), Qt::Key_Return);
+        });
+    };
+    EXPECT_TRUE(Dialog.Execute(Event));
+    EXPECT_EQ(Event->StartTime(), At(2026, 12, 15, 14));
+    EXPECT_EQ(Event->EndTime(), At(2026, 12, 15, 14, 30));
+
+    // An event stored the wrong way round is not written back so: OK says
+    // why and keeps the form open until the times are put right.
+    Event->SetEndTime(At(2026, 12, 15, 13));
+    Dialogs.Reset();
+    Dialog.OnFormShow = [this](TDlgEventEdit* F) {
+        WhenShown([this, F] {
+            Activate(*F);
+            QTest::mouseClick(F->OKBtn, Qt::LeftButton);
+            EXPECT_TRUE(F->isVisible());
+            ASSERT_EQ(Dialogs.Asked().size(), 1u);
+            EXPECT_EQ(Dialogs.Asked()[0].Text, "Error: The event ends before it starts.");
+            QTest::mouseClick(F->EndTime->lineEdit(), Qt::LeftButton);
+            QTest::keyClick(F->EndTime->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(F->EndTime->lineEdit(), QStringLiteral("3:00 PM"));
+            QTest::mouseClick(F->OKBtn, Qt::LeftButton);
+        });
+    };
+    EXPECT_TRUE(Dialog.Execute(Event));
+    EXPECT_EQ(Event->EndTime(), At(2026, 12, 15, 15));
 }
 
 TEST(DialogBaseTest, CaptionsAndPlacement)
