@@ -1,8 +1,10 @@
 #include "KaTaskEditDlg.h"
 
+#include "Dialogs.h"
 #include "KaBaseDS.h"
 #include "KaData.h"
 #include "KaDateEdit.h"
+#include "KaServices.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,6 +54,10 @@ TTaskEditForm::TTaskEditForm(QWidget* Parent, const TClock* Clock) : QDialog(Par
     OKBtn = named(new QPushButton(tr("OK"), this), "OKBtn");
     OKBtn->setDefault(true);
     CancelBtn = named(new QPushButton(tr("Cancel"), this), "CancelBtn");
+    // A click leaves the focus in the due date box: OK reads it itself, once,
+    // and Cancel closes without reading it.
+    for (QPushButton* button : {OKBtn, CancelBtn})
+        button->setFocusPolicy(Qt::TabFocus);
 
     auto* grid = new QGridLayout(tabTask);
     grid->addWidget(DescriptionEdit, 0, 0, 1, 4);
@@ -83,10 +89,7 @@ TTaskEditForm::TTaskEditForm(QWidget* Parent, const TClock* Clock) : QDialog(Par
         }
         Changed();
     });
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
-        FReturnCode = 0;
-        accept();
-    });
+    connect(OKBtn, &QPushButton::clicked, this, [this] { OkClicked(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -127,6 +130,20 @@ void TTaskEditForm::ApplyToTask()
     FTask->SetDetails(DetailsMemo->toPlainText());
     FTask->SetComplete(CompleteCB->isChecked());
     DueDateLbl->setText(tr("Due Date:"));
+}
+
+void TTaskEditForm::OkClicked()
+{
+    // A due date that cannot be read keeps the form open, with the focus on it.
+    try {
+        DueDateEdit->Date();
+    } catch (const Exception& e) {
+        KaServices().Dialogs().Error(e.Message(), {}, this);
+        DueDateEdit->setFocus();
+        return;
+    }
+    FReturnCode = 0;
+    accept();
 }
 
 void TTaskEditForm::showEvent(QShowEvent* Event)

@@ -43,6 +43,7 @@ protected:
 
 private:
     void Changed();
+    void OkClicked();
 
     TKaTask* FTask = nullptr;
     TKaResource* FResource = nullptr;

@@ -112,6 +112,51 @@ TEST_F(TaskDialogTest, OkWritesDueDateAndCompletionAndPosts)
     EXPECT_EQ(Store.Journal, QStringList{"PostTasks"});
 }
 
+// Cancel closes whatever the due date box holds, by click or Escape, and
+// reads nothing; OK reads it and keeps the form open while it is wrong.
+TEST_F(TaskDialogTest, CancelNeverReadsTheDueDateAndOkKeepsAWrongOneOpen)
+{
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "click");
+        Dialog.OnFormShow = [escape](TTaskEditForm* F) {
+            WhenShown([F, escape] {
+                kamitra::test::Activate(*F);
+                QTest::mouseClick(F->DueDateEdit, Qt::LeftButton);
+                QTest::keyClicks(F->DueDateEdit, QStringLiteral("banana"));
+                if (escape)
+                    QTest::keyClick(F->DueDateEdit, Qt::Key_Escape);
+                else
+                    QTest::mouseClick(F->CancelBtn, Qt::LeftButton);
+            });
+        };
+        EXPECT_FALSE(Dialog.Execute(Task));
+        EXPECT_TRUE(Dialogs.Asked().empty());
+        EXPECT_TRUE(Store.Journal.isEmpty());
+    }
+
+    Dialog.OnFormShow = [this](TTaskEditForm* F) {
+        WhenShown([this, F] {
+            kamitra::test::Activate(*F);
+            QTest::mouseClick(F->DueDateEdit, Qt::LeftButton);
+            QTest::keyClicks(F->DueDateEdit, QStringLiteral("2/30/2027"));
+            QTest::keyClick(F->DueDateEdit, Qt::Key_Tab);
+            ASSERT_EQ(Dialogs.Asked().size(), 1u);
+            EXPECT_EQ(Dialogs.Asked()[0].Text, "Error: Invalid Date. \"2/30/2027\"");
+            EXPECT_TRUE(F->DueDateEdit->hasFocus());
+            QTest::mouseClick(F->OKBtn, Qt::LeftButton);
+            EXPECT_TRUE(F->isVisible());
+            EXPECT_EQ(Dialogs.Asked().size(), 2u);
+            EXPECT_TRUE(F->DueDateEdit->hasFocus());
+            QTest::keyClick(F->DueDateEdit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(F->DueDateEdit, QStringLiteral("3/2/2027"));
+            QTest::keyClick(F->DueDateEdit, Qt::Key_Return);
+        });
+    };
+    EXPECT_TRUE(Dialog.Execute(Task));
+    EXPECT_EQ(Task->DueDate(), EncodeDate(2027, 3, 2));
+    EXPECT_EQ(Dialogs.Asked().size(), 2u);
+}
+
 TEST_F(TaskDialogTest, CompletionLabelFollowsTheTaskAsLoaded)
 {
     const struct {
