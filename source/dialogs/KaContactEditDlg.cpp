@@ -26,6 +26,7 @@ namespace {
 constexpr int MaxNote = 1024;
 constexpr int LabelLeft = 8;
 constexpr int PageMargin = 8;
+constexpr int MinEditWidth = 40;
 
 // A stored value longer than the field's limit is shown whole (and written
 // back whole); typing still stops at the limit.
@@ -390,7 +391,24 @@ void TContactEditForm::LayoutMainPage()
         label->move(label->x(), y + 2);
         y += 25;
     }
-    const int formHeight = std::max(250, y + 103);
+    // The page has no layout of its own: tell the form's layout what the
+    // stacked rows need, so the form never opens too small to show them.
+    // Edits stretch to the page's edge; the country and state lists keep
+    // the width of their longest name.
+    int bottom = 0;
+    int right = controlLeft + MinEditWidth;
+    for (QWidget* w : tabMain->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!visible(w))
+            continue;
+        bottom = std::max(bottom, w->y() + w->sizeHint().height());
+        if (w == cboxCountry || w == cboxState)
+            right = std::max(right, w->x() + w->width());
+    }
+    tabMain->setMinimumSize(right + PageMargin, bottom + PageMargin);
+    tsContacts->updateGeometry();
+    const QSize needed = minimumSizeHint();
+    formWidth = std::max(formWidth, needed.width());
+    const int formHeight = std::max({250, y + 103, needed.height()});
     if (minimumSize() == maximumSize())
         setFixedSize(formWidth, formHeight);
     else
@@ -403,8 +421,8 @@ void TContactEditForm::StretchEdits()
     const int right = tabMain->width() - PageMargin;
     for (QLineEdit* edit :
          {NameEdit, TitleEdit, AddressEdit, CityEdit, StateEdit, ZipCodeEdit, edtCountry, CompanyEdit, PositionEdit})
-        edit->resize(std::max(40, right - edit->x()), edit->sizeHint().height());
-    cboxCategory->resize(std::max(40, right - cboxCategory->x()), cboxCategory->sizeHint().height());
+        edit->resize(std::max(MinEditWidth, right - edit->x()), edit->sizeHint().height());
+    cboxCategory->resize(std::max(MinEditWidth, right - cboxCategory->x()), cboxCategory->sizeHint().height());
 }
 
 void TContactEditForm::ApplyToContact()

@@ -103,8 +103,9 @@ void TKaBaseDialog::ApplyPlacement(QWidget* Form) const
         flags |= Qt::MSWindowsFixedSizeDialogHint;
     Form->setWindowFlags(flags);
 
+    // Never smaller than the form's layout needs to show every field.
     const QSize size(FPlacement->Width(), FPlacement->Height());
-    Form->resize(size.expandedTo(Form->minimumSize()));
+    Form->resize(size.expandedTo(Form->minimumSize()).expandedTo(Form->minimumSizeHint()));
     if (!FOptions.testFlag(doSizeable))
         Form->setFixedSize(Form->size());
     QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
