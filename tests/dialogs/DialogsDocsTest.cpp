@@ -1,7 +1,7 @@
 // Renders the documentation's dialog pictures: the event edit dialog (a
-// timed event with a reminder, and a custom recurrence) and the reminder
-// window. With KAMITRA_DOCS_DIR set the files go there; otherwise to a
-// private folder.
+// timed event with a reminder, and a custom recurrence), the reminder
+// window and the contact form. With KAMITRA_DOCS_DIR set the files go
+// there; otherwise to a private folder.
 #include "DialogTestSupport.h"
 #include "KaAlarmDlg.h"
 #include "KaBaseDS.h"
@@ -84,8 +84,9 @@ TEST_F(DialogsDocsTest, ReminderWindow)
     dialog.Execute(Event);
 }
 
-// The contact form laid out for a country with states and ZIP codes and for
-// one without states.
+// The contact form as the dialog opens it: laid out for a country with
+// states and ZIP codes, for one without states, and without localization
+// data, every field whole.
 TEST_F(DialogsDocsTest, ContactForm)
 {
     TKaControlLink link;
@@ -95,10 +96,12 @@ TEST_F(DialogsDocsTest, ContactForm)
         const char* State;
         const char* City;
         const char* Zip;
+        TKaControlLink* Link;
         const char* File;
     } cases[] = {
-        {"United States", "Oregon", "Portland", "97205", "/contact-unitedstates.png"},
-        {"France", "", "Lyon", "69002", "/contact-france.png"},
+        {"United States", "Oregon", "Portland", "97205", &link, "/contact-unitedstates.png"},
+        {"France", "", "Lyon", "69002", &link, "/contact-france.png"},
+        {"Canada", "Ontario", "Ottawa", "K1A 0A6", nullptr, "/contact-plain.png"},
     };
     for (const auto& c : cases) {
         TKaContact* contact = Store.Resource()->Contacts()->AddContact(1);
@@ -112,20 +115,26 @@ TEST_F(DialogsDocsTest, ContactForm)
         contact->SetCountry(QString::fromLatin1(c.Country));
         contact->SetCompany(QStringLiteral("Harbour Clinic"));
         contact->SetJob_Position(QStringLiteral("Head of surgery"));
-        TContactEditForm form;
-        TKaBaseDialog::SetFormCaption(&form, contact->FullName(), QStringLiteral("Contact"));
-        form.SetContext(contact, Store.Resource(), &link);
-        form.PrepareCountryControls();
-        form.LoadFromContact();
-        Activate(form);
-        form.LayoutMainPage();
-        const QPixmap shot = form.grab();
-        ASSERT_TRUE(shot.save(OutputDir() + c.File));
-        const TShownTexts texts = ShownTexts(form, shot.toImage());
-        EXPECT_EQ(texts.Blank, QStringList()) << c.File;
-        for (const char* shown : {"Claire", "Martin", "12 Harbour Street", c.City, c.Zip})
-            EXPECT_FALSE(texts.Painted.filter(QString::fromLatin1(shown)).isEmpty())
-                << c.File << ": " << shown << " not in " << texts.Painted.join('|').toStdString();
+        TKaContactEditDialog dialog;
+        dialog.SetDataStore(&Store);
+        dialog.SetControlLink(c.Link);
+        dialog.OnFormShow = [&c](TContactEditForm* F) {
+            WhenShown([F, &c] {
+                const QPixmap shot = F->grab();
+                EXPECT_TRUE(shot.save(OutputDir() + c.File));
+                const TShownTexts texts = ShownTexts(*F, shot.toImage());
+                EXPECT_EQ(texts.Blank, QStringList()) << c.File;
+                for (const char* shown : {"Claire", "Martin", "12 Harbour Street", c.City, c.Zip, "Harbour Clinic",
+                                          "Head of surgery", "Company:", "Position:", "Category:"})
+                    EXPECT_FALSE(texts.Painted.filter(QString::fromLatin1(shown)).isEmpty())
+                        << c.File << ": " << shown << " not in " << texts.Painted.join('|').toStdString();
+                // Nothing below the bottom of the page.
+                for (QWidget* field : {static_cast<QWidget*>(F->cboxCategory), static_cast<QWidget*>(F->PositionEdit)})
+                    EXPECT_LE(field->geometry().bottom(), F->tabMain->height()) << c.File;
+                F->reject();
+            });
+        };
+        dialog.Execute(contact);
     }
 }
 
