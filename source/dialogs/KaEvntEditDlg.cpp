@@ -602,23 +602,34 @@ void TDlgEventEdit::ChooseSound()
 
 void TDlgEventEdit::OkClicked()
 {
-    // A box that holds no time keeps the form open: closing would lose
-    // everything typed when the event is written.
-    TDateTime time = 0;
-    for (QComboBox* box : {StartTime, EndTime})
-        if (!ParseTimeOfDay(box->currentText(), time)) {
-            MarkTime(box, false);
-            KaServices().Dialogs().Error(tr("'%1' is not a valid time").arg(box->currentText()), {}, this);
-            return;
+    // A box that holds no time or date keeps the form open: closing would
+    // lose everything typed when the event is written. The box the user is
+    // in speaks first, so that no other box takes the focus from it (its
+    // own exit step would speak as well).
+    const auto reads = [this](QWidget* Box) {
+        if (auto* combo = qobject_cast<QComboBox*>(Box)) {
+            TDateTime time = 0;
+            if (ParseTimeOfDay(combo->currentText(), time))
+                return true;
+            MarkTime(combo, false);
+            KaServices().Dialogs().Error(tr("'%1' is not a valid time").arg(combo->currentText()), {}, this);
+            return false;
         }
-    for (TKaDateEdit* edit : {StartDate, EndDate, RepeatUntil})
         try {
-            edit->Date();
+            static_cast<TKaDateEdit*>(Box)->Date();
+            return true;
         } catch (const Exception& e) {
             KaServices().Dialogs().Error(e.Message(), {}, this);
-            edit->setFocus();
-            return;
+            Box->setFocus();
+            return false;
         }
+    };
+    QList<QWidget*> boxes = {StartTime, EndTime, StartDate, EndDate, RepeatUntil};
+    if (const qsizetype at = boxes.indexOf(focusWidget()); at > 0)
+        boxes.move(at, 0);
+    for (QWidget* box : boxes)
+        if (!reads(box))
+            return;
     // OK by the keyboard leaves no box: the rules of the box being left run
     // here, as they would for a click elsewhere.
     StartDateChanged();

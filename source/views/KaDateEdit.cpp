@@ -367,12 +367,23 @@ void TKaCustomDateEdit::ExitStep()
         OnExit(this);
 }
 
+void TKaCustomDateEdit::focusInEvent(QFocusEvent* Event)
+{
+    TKaEdPopup::focusInEvent(Event);
+    FEntered = true;
+}
+
 void TKaCustomDateEdit::focusOutEvent(QFocusEvent* Event)
 {
     TKaEdPopup::focusOutEvent(Event);
     // A menu of the edit's own, or the window losing activation, is no exit.
     if (Event->reason() == Qt::PopupFocusReason || Event->reason() == Qt::ActiveWindowFocusReason)
         return;
+    // Only a box that was entered is left: another edit's exit step may pass
+    // the focus through this one before it ever arrives.
+    if (!FEntered)
+        return;
+    FEntered = false;
     // A rule set off by this exit (another box's exit rule, OnExit) may move
     // the focus back here and away again: that is no new exit, and running
     // the step again would ping-pong the focus until the stack runs out.

@@ -104,6 +104,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
 
 private:
@@ -137,6 +138,7 @@ private:
     QString FShownText;
     bool FSilent = false;
     bool FInExit = false;             // the focus-out's exit step is running
+    bool FEntered = false;            // has the focus, and no exit step ran since
     QPointer<TKaCalendar> FCalendar;  // the edit frees it; Qt may reparent it meanwhile
     int FSavedCursorPosition = 0;
     QCursor FSavedCursor;

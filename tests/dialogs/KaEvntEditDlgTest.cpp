@@ -244,7 +244,7 @@ TEST_F(EventFormTest, AnUnreadableTimeTurnsRedAndOkKeepsTheFormOpen)
 // (the start time box's rule once fought the start date's to a crash).
 TEST_F(EventFormTest, AnUnreadableDateGetsOneMessageAndKeepsTheFocus)
 {
-    enum class Leave { Tab, Backtab, ClickStartTime, ClickEndTime };
+    enum class Leave { Tab, Backtab, ClickStartTime, ClickEndTime, ClickOtherDate };
     const struct {
         const char* Box;
         const char* Text;
@@ -257,6 +257,9 @@ TEST_F(EventFormTest, AnUnreadableDateGetsOneMessageAndKeepsTheFocus)
         {"StartDate", "13/45", Leave::ClickEndTime, "Error: Month Is Required."},
         {"RepeatUntil", "banana", Leave::Tab, "Error: Month Is Required."},
         {"RepeatUntil", "2/29/2027", Leave::Backtab, "Error: Invalid Date. \"2/29/2027\""},
+        // The other date box, wrong too, is never entered: it has nothing to say.
+        {"StartDate", "banana", Leave::ClickOtherDate, "Error: Month Is Required."},
+        {"RepeatUntil", "banana", Leave::ClickOtherDate, "Error: Month Is Required."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Box) + " " + c.Text + " " + std::to_string(static_cast<int>(c.How)));
@@ -274,6 +277,12 @@ TEST_F(EventFormTest, AnUnreadableDateGetsOneMessageAndKeepsTheFocus)
         case Leave::Backtab: QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier); break;
         case Leave::ClickStartTime: QTest::mouseClick(f.StartTime->lineEdit(), Qt::LeftButton); break;
         case Leave::ClickEndTime: QTest::mouseClick(f.EndTime->lineEdit(), Qt::LeftButton); break;
+        case Leave::ClickOtherDate: {
+            TKaDateEdit* other = box == f.StartDate ? f.RepeatUntil : f.StartDate;
+            other->setText(QStringLiteral("13/13"));
+            QTest::mouseClick(other, Qt::LeftButton);
+            break;
+        }
         }
         ASSERT_EQ(Dialogs.Asked().size(), 1u);
         EXPECT_EQ(Dialogs.Asked()[0].Text.toStdString(), c.Message);
