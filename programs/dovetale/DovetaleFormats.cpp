@@ -99,8 +99,8 @@ void AddUserFormats(TKaPrinter& Printer)
                                               "$DayName, $MonthName $DayNumber, $LongYear", 1, duDay);
     AddElement(day, "Day", itDayView, 0, 7, 70, 89);
     AddElement(day, "Month", itCalendar, 72, 7, 28, 25);
-    TKaPrintFormatItem* week =
-        AddTitledFormat(Printer, "Week", "A page a week", "Week of $MonthName $DayNumber, $LongYear", 7, duDay);
+    // The week view heads its page with the week's first day itself.
+    TKaPrintFormatItem* week = AddTitledFormat(Printer, "Week", "A page a week", "$Resource", 7, duDay);
     AddElement(week, "Week", itWeekView, 0, 7, 100, 89);
     TKaPrintFormatItem* month = AddTitledFormat(Printer, "Month", "A page a month", "$MonthName $LongYear", 1, duMonth);
     AddElement(month, "Month", itMonthView, 0, 7, 100, 89);

@@ -49,7 +49,7 @@ TEST_F(DovetalePrinting, PrintWorksAtOnceOnTheWeekTheCalendarShows)
     EXPECT_EQ(PrintDialogs, 1);
     const QStringList pages = PdfPageTexts(pdf);
     ASSERT_EQ(pages.size(), 1);
-    for (const char* text : {"Week of December 13, 2026", "Dentist", "Interview", "Mara Lindqvist - page 1"})
+    for (const char* text : {"Week of Sunday, December 13, 2026", "Dentist", "Interview", "Mara Lindqvist - page 1"})
         EXPECT_TRUE(pages[0].contains(QLatin1String(text))) << text << "\n" << pages[0].toStdString();
 }
 
@@ -84,8 +84,8 @@ TEST_F(DovetalePrinting, ReportSetupStartsOnTheWeekAndAWeekPrintsAPageAWeek)
     ASSERT_TRUE(Dialogs.Asked().empty()) << Dialogs.Asked()[0].Text.toStdString();
     const QStringList pages = PdfPageTexts(pdf);
     ASSERT_EQ(pages.size(), 2);
-    EXPECT_TRUE(pages[0].contains("Week of December 13, 2026")) << pages[0].toStdString();
-    EXPECT_TRUE(pages[1].contains("Week of December 20, 2026")) << pages[1].toStdString();
+    EXPECT_TRUE(pages[0].contains("Week of Sunday, December 13, 2026")) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains("Week of Sunday, December 20, 2026")) << pages[1].toStdString();
 }
 
 TEST_F(DovetalePrinting, ThePreviewPrintsTheFormatItShows)
