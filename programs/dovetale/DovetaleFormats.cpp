@@ -48,7 +48,67 @@ void Place(TKaPrintFormatElementItem* Element, double Left, double Top, double W
     Element->SetHeight(Height);
 }
 
+TKaPrintFormatElementItem* AddElement(TKaPrintFormatItem* Format, const char* Name, TKaItemType Type, double Left,
+                                      double Top, double Width, double Height)
+{
+    TKaPrintFormatElementItem* element = Format->Elements()->Add();
+    element->SetElementName(QLatin1String(Name));
+    element->SetItemType(Type);
+    element->SetMeasurement(imPercent);
+    Place(element, Left, Top, Width, Height);
+    return element;
+}
+
+void SetCaption(TKaPrintFormatElementItem* Element, const QString& Text, int Height, bool Bold)
+{
+    Element->Caption()->SetCaption(Text);
+    TFont font;
+    font.SetName(QStringLiteral("Arial"));
+    font.SetHeight(Height);
+    font.SetStyle(Bold ? TFontStyles(fsBold) : TFontStyles());
+    Element->Caption()->SetFont(font);
+}
+
+// A format whose page has a title over a rule at the top and the resource
+// and page number at the foot; the body goes between them.
+TKaPrintFormatItem* AddTitledFormat(TKaPrinter& Printer, const char* Name, const char* Description, const char* Title,
+                                    int Step, TKaDayUnits StepUnits)
+{
+    TKaPrintFormatItem* format = Printer.PrintFormats()->Add();
+    format->SetFormatName(QLatin1String(Name));
+    format->SetDescription(QLatin1String(Description));
+    format->SetDayInc(Step);
+    format->SetDayIncUnits(StepUnits);
+    SetCaption(AddElement(format, "Title", itCaption, 0, 0, 100, 5), QLatin1String(Title), -20, true);
+    TKaPrintFormatElementItem* rule = AddElement(format, "Rule", itShape, 0, 4.5, 100, 0);
+    rule->Shape()->SetShape(ustBottomLine);
+    SetPenWidth(rule->Shape(), 2);
+    SetCaption(AddElement(format, "Footer", itCaption, 0, 97, 100, 3), QStringLiteral("$Resource - page $Page"), -11,
+               false);
+    return format;
+}
+
 }  // namespace
+
+void AddUserFormats(TKaPrinter& Printer)
+{
+    // The day, week and month step by what a page shows, so a range prints
+    // each day, week or month once. The lists step nothing: they run on
+    // over as many pages as they need.
+    TKaPrintFormatItem* day = AddTitledFormat(Printer, "Day", "A page a day, with the month beside it",
+                                              "$DayName, $MonthName $DayNumber, $LongYear", 1, duDay);
+    AddElement(day, "Day", itDayView, 0, 7, 70, 89);
+    AddElement(day, "Month", itCalendar, 72, 7, 28, 25);
+    // The week view heads its page with the week's first day itself.
+    TKaPrintFormatItem* week = AddTitledFormat(Printer, "Week", "A page a week", "$Resource", 7, duDay);
+    AddElement(week, "Week", itWeekView, 0, 7, 100, 89);
+    TKaPrintFormatItem* month = AddTitledFormat(Printer, "Month", "A page a month", "$MonthName $LongYear", 1, duMonth);
+    AddElement(month, "Month", itMonthView, 0, 7, 100, 89);
+    TKaPrintFormatItem* tasks = AddTitledFormat(Printer, "Tasks", "The task list", "Tasks", 0, duDay);
+    AddElement(tasks, "Tasks", itTasks, 0, 7, 100, 89);
+    TKaPrintFormatItem* contacts = AddTitledFormat(Printer, "Contacts", "The contacts", "Contacts", 0, duDay);
+    AddElement(contacts, "Contacts", itContacts, 0, 7, 100, 89);
+}
 
 void AddStoredFormats(TKaPrinter& Printer)
 {

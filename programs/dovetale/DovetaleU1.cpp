@@ -1,5 +1,6 @@
 #include "DovetaleU1.h"
 
+#include "DataFolder.h"
 #include "Dialogs.h"
 #include "DovetaleFormats.h"
 #include "ExKaAbout.h"
@@ -19,12 +20,14 @@
 #include "KaMonthView.h"
 #include "KaNavBar.h"
 #include "KaPrtFmt.h"
+#include "KaPrtFmtCBox.h"
 #include "KaPrtFmtDlg.h"
 #include "KaPrtPrvDlg.h"
 #include "KaResEditDlg.h"
 #include "KaServices.h"
 #include "KaTaskEditDlg.h"
 #include "KaTaskList.h"
+#include "KaWeekView.h"
 #include "ResourceMaintenance.h"
 #include "Session.h"
 
@@ -85,23 +88,24 @@ void Show(QWidget* Widget, bool Visible)
         Widget->setVisible(Visible);
 }
 
-// The alias folder the user set up must exist and be usable: the engine
-// would otherwise make an empty database somewhere unexpected.
-QString UnusableAliasFolder()
+// Whether the alias "Dovetale" is there and names a folder engine.
+bool FolderAlias()
 {
     TSession& session = Session();
     if (!session.IsAlias(AliasName))
-        return {};
+        return false;
     const QString driver = session.GetAliasDriverName(AliasName).toUpper();
-    if (driver != QStringLiteral("STANDARD") && driver != QStringLiteral("PARADOX") && !driver.isEmpty())
+    return driver.isEmpty() || driver == QStringLiteral("STANDARD") || driver == QStringLiteral("PARADOX");
+}
+
+// The folder the alias leads to; empty when it names none.
+QString AliasFolder()
+{
+    if (!FolderAlias())
         return {};
-    const QString first = session.GetAliasParams(AliasName).value(0);
+    const QString first = Session().GetAliasParams(AliasName).value(0);
     const qsizetype eq = first.indexOf(QLatin1Char('='));
-    const QString folder = eq >= 0 ? first.mid(eq + 1) : QString();
-    const QFileInfo info(folder);
-    if (folder.isEmpty() || !info.isDir() || !info.isReadable() || !info.isWritable())
-        return folder.isEmpty() ? QStringLiteral("(none)") : folder;
-    return {};
+    return eq >= 0 ? first.mid(eq + 1) : QString();
 }
 
 }  // namespace
@@ -217,8 +221,10 @@ void TMainForm::CreateComponents()
     KaControlLink1->SetName(QStringLiteral("KaControlLink1"));
     KaControlLink1->SetDataStore(KaBDEDataStore1);
     KaControlLink1->SetLocalizationFile(DovetaleLocalizationFile());
-    if (TKaPrinter* printer = Printer())
+    if (TKaPrinter* printer = Printer()) {
+        AddUserFormats(*printer);
         AddStoredFormats(*printer);
+    }
 
     ImageList1 = new TImageList(this, 32, 32);
     ImageList1->SetName(QStringLiteral("ImageList1"));
@@ -534,8 +540,11 @@ void TMainForm::CreateTasksPage(QWidget* Area)
     KaTaskList1->setObjectName(QStringLiteral("KaTaskList1"));
     KaTaskList1->SetDataStore(KaBDEDataStore1);
     KaTaskList1->SetControlLink(KaControlLink1);
-    KaTaskList1->SetReadOnly(true);
-    KaTaskList1->DisplayOptions()->SetShowCompletedTasks(false);
+    // Users come to this page to manage their tasks: it edits as the
+    // calendar page's list does, and a task ticked today stays listed so
+    // the tick can be taken back.
+    KaTaskList1->SetReadOnly(false);
+    KaTaskList1->DisplayOptions()->SetShowCompletedTasks(true);
     KaTaskList1->DisplayOptions()->SetShowDueDate(true);
     KaTaskList1->SetDrawingStyle(ds3d);
     KaTaskList1->setFocusPolicy(Qt::StrongFocus);
@@ -821,30 +830,67 @@ void TMainForm::LoadPrintFormats()
         Printer()->LoadFormats(file, false);
 }
 
-void TMainForm::PrintReport()
+TDateTime TMainForm::ShownWeekStart() const
+{
+    return GetStartOfWeek(DateOf(KaMonthView1->Date()), KaMonthView1->WeekStartsOn());
+}
+
+TReportDataRec TMainForm::ReportInEffect() const
+{
+    // Until a report setup is confirmed, Print prints the week the
+    // calendar shows, a page a week.
+    if (ReportData.ReportFormatName.isEmpty() && ReportData.ReportStartDate == 0 && ReportData.ReportEndDate == 0) {
+        const TDateTime start = ShownWeekStart();
+        return {start, start + 6, QStringLiteral("Week")};
+    }
+    return ReportData;
+}
+
+void TMainForm::MatchPrintedWeek()
+{
+    // A printed week starts on the weekday the calendar's weeks start on.
+    if (auto* week = dynamic_cast<TKaWeekView*>(Printer()->HiddenRenderer(itWeekView)))
+        week->SetWeekStartsOn(KaMonthView1->WeekStartsOn());
+}
+
+void TMainForm::PrintFormat(int Format, TDateTime StartDate, TDateTime EndDate)
 {
     CreatePages();
     if (!ExecutePrintDialog || !ExecutePrintDialog(*PrintTarget(), this))
         return;
-    const TReportDataRec& report = ReportData;
+    MatchPrintedWeek();
     TKaPrinter* printer = Printer();
-    printer->SetActiveFormat(printer->FindFormat(report.ReportFormatName));
+    printer->SetActiveFormat(Format);
     // PrintRange opens the job and ends it also when it fails.
-    printer->PrintRange(PrintTarget(), report.ReportStartDate, report.ReportEndDate);
+    printer->PrintRange(PrintTarget(), StartDate, EndDate);
+}
+
+void TMainForm::PrintReport()
+{
+    CreatePages();
+    const TReportDataRec report = ReportInEffect();
+    PrintFormat(Printer()->FindFormat(report.ReportFormatName), report.ReportStartDate, report.ReportEndDate);
 }
 
 void TMainForm::PrintPreview()
 {
     CreatePages();
-    if (Printer()->PrintFormats()->Count() == 0) {
+    TKaPrinter* printer = Printer();
+    if (printer->PrintFormats()->Count() == 0) {
         KaServices().Dialogs().Information(QStringLiteral("No print format defined"), {}, this);
         return;
     }
+    MatchPrintedWeek();
+    // The preview opens on the report's format; the user may pick another
+    // there, and Print prints the one it shows, over the dates it shows.
+    if (const int format = printer->FindFormat(ReportInEffect().ReportFormatName); format >= 0)
+        printer->SetActiveFormat(format);
+    const TDateTime start = KaMonthView1->Date(), end = KaMonthView1->Date() + 30;
     KaPrintPreviewDialog1->SetPreviewPrinter(PrintTarget());
-    KaPrintPreviewDialog1->SetStartDate(KaMonthView1->Date());
-    KaPrintPreviewDialog1->SetEndDate(KaMonthView1->Date() + 30);
+    KaPrintPreviewDialog1->SetStartDate(start);
+    KaPrintPreviewDialog1->SetEndDate(end);
     if (KaPrintPreviewDialog1->Execute())
-        PrintReport();
+        PrintFormat(printer->ActiveFormat(), start, end);
 }
 
 void TMainForm::PrintSetup()
@@ -863,9 +909,15 @@ void TMainForm::ReportSetup()
 {
     CreatePages();
     TfrmReportSetup& box = ReportSetupBox();
-    box.SetReportDate(1, KaMonthView1->Date());
-    box.SetReportDate(2, KaMonthView1->Date());
+    // The box opens on the week the calendar shows and on the format last
+    // confirmed ("Week" until then), which the list selects as the active one.
+    const TDateTime start = ShownWeekStart();
+    box.SetReportDate(1, start);
+    box.SetReportDate(2, start + 6);
+    if (const int format = Printer()->FindFormat(ReportInEffect().ReportFormatName); format >= 0)
+        Printer()->SetActiveFormat(format);
     box.SetReportControlLink(KaControlLink1);
+    box.KaPrintFormatComboBox1->RefreshFormatList();
     box.ExecuteReportSetup();
 }
 
@@ -882,37 +934,34 @@ std::unique_ptr<TMainForm> OpenDovetale(const TPlannerOptions& Options, const TC
     QString folder;
     try {
         // --data: the user names the folder.
-        const QString& named = Options.DataFolder;
         if (Options.DataGiven) {
-            if (named.trimmed().isEmpty())
+            if (Options.DataFolder.trimmed().isEmpty())
                 throw Exception(QObject::tr("The --data option needs a folder."));
-            // Make it, and check it, before the alias is led there for good.
-            folder = QDir(named).absolutePath();
-            if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-                throw Exception(QObject::tr("The folder cannot be created."));
-            const QFileInfo info(folder);
-            if (!info.isReadable() || !info.isWritable())
-                throw Exception(QObject::tr("The folder does not exist or cannot be read and written."));
+            // Made, and checked, before the session is led there for good.
+            folder = QDir(Options.DataFolder).absolutePath();
+            if (const QString problem = PrepareDataFolder(folder); !problem.isEmpty())
+                throw Exception(problem);
             Session().DeleteAlias(AliasName);
             Session().AddStandardAlias(AliasName, folder, QStringLiteral("PARADOX"));
             Session().SaveConfigFile();
-        }
-        const QString unusable = UnusableAliasFolder();
-        if (!unusable.isEmpty()) {
-            folder = unusable;
-            throw Exception(QObject::tr("The folder does not exist or cannot be read and written."));
+        } else if (FolderAlias()) {
+            // A folder the user set up must exist and be usable: the engine
+            // would otherwise make an empty database somewhere unexpected.
+            folder = AliasFolder();
+            if (const QString problem = DataFolderProblem(folder); !problem.isEmpty())
+                throw Exception(problem);
         }
         auto form = std::make_unique<TMainForm>(Clock);
         form->Initialize();
         return form;
     } catch (const Exception& e) {
-        if (folder.isEmpty() && Session().IsAlias(AliasName)) {
-            const QString first = Session().GetAliasParams(AliasName).value(0);
-            folder = first.mid(first.indexOf(QLatin1Char('=')) + 1);
-        }
-        KaServices().Dialogs().Error(QObject::tr("Dovetale cannot open its data through the alias \"%1\" (%2).\n\n%3")
-                                         .arg(AliasName, QDir::toNativeSeparators(folder), e.Message()),
-                                     QStringLiteral("Dovetale"));
+        if (folder.isEmpty())
+            folder = AliasFolder();
+        const QString where =
+            folder.isEmpty()
+                ? QObject::tr("Dovetale cannot open its data.")
+                : QObject::tr("Dovetale cannot open its data in %1.").arg(QDir::toNativeSeparators(folder));
+        KaServices().Dialogs().Error(where + QStringLiteral("\n\n") + e.Message(), QStringLiteral("Dovetale"));
         return nullptr;
     }
 }

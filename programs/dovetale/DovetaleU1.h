@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateTime.h"
+#include "ExKaRptSetup.h"
 #include "Form.h"
 #include "Startup.h"
 
@@ -83,6 +84,11 @@ public:
     void PrintSetup();
     void ReportSetup();
     void About();
+    // The first day of the week the calendar shows.
+    TDateTime ShownWeekStart() const;
+    // What "Print..." prints: the confirmed report setup, or the week the
+    // calendar shows in the format "Week" until there is one.
+    TReportDataRec ReportInEffect() const;
 
     // The commands of the unattached task and schedule menus.
     void NewTask();
@@ -186,6 +192,9 @@ private:
     void NavBarFolderChanged(int Index);
     void DataStoreResourceChange(TKaResource* Resource);
     void SetCounters(int Events, int Contacts, int Tasks);
+    void MatchPrintedWeek();
+    // Asks for a printer and prints Format from StartDate to EndDate there.
+    void PrintFormat(int Format, TDateTime StartDate, TDateTime EndDate);
 
     const TClock* FClock;
     int FPage = -1;

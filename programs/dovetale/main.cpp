@@ -5,10 +5,9 @@
 
 int main(int argc, char* argv[])
 {
-    return RunPlanner(
-        argc, argv,
-        {QStringLiteral("Dovetale"),
-         QStringLiteral("The planner: calendar, contacts, tasks and resources over the alias \"Dovetale\"."),
-         "DOVETALE_QUIT_AFTER_FIRST_PAINT",
-         [](const TPlannerOptions& O) -> std::unique_ptr<QWidget> { return OpenDovetale(O); }});
+    return RunPlanner(argc, argv,
+                      {QStringLiteral("Dovetale"),
+                       QStringLiteral("The planner: calendar, contacts, tasks and resources in one data folder."),
+                       "DOVETALE_QUIT_AFTER_FIRST_PAINT",
+                       [](const TPlannerOptions& O) -> std::unique_ptr<QWidget> { return OpenDovetale(O); }});
 }

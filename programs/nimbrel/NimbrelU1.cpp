@@ -1,5 +1,6 @@
 #include "NimbrelU1.h"
 
+#include "DataFolder.h"
 #include "Dialogs.h"
 #include "Guard.h"
 #include "KaBaseDS.h"
@@ -13,7 +14,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -249,13 +249,15 @@ std::unique_ptr<TFrmNimbrel> OpenNimbrel(const TPlannerOptions& Options, const T
 {
     const QString folder = TNimbrelSettings::DataFolder(Options);
     try {
-        if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-            throw Exception(QObject::tr("The folder cannot be created."));
-        if (Options.DataGiven)
-            TNimbrelSettings::SetDataFolder(folder);
+        if (const QString problem = PrepareDataFolder(folder); !problem.isEmpty())
+            throw Exception(problem);
         auto form = std::make_unique<TFrmNimbrel>(folder, Clock);
         form->Initialize();
         form->Connect();
+        // Remembered once it opened: a folder that failed would fail every
+        // later start too.
+        if (Options.DataGiven)
+            TNimbrelSettings::SetDataFolder(folder);
         return form;
     } catch (const Exception& e) {
         KaServices().Dialogs().Error(

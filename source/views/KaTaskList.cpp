@@ -231,6 +231,17 @@ void TKaTaskList::PostAndRepaint()
     Invalidate();
 }
 
+void TKaTaskList::ToggleComplete(TKaTask* Task)
+{
+    // Posted at once, by mouse or key alike: a tick the user saw must not
+    // wait for a later post that quitting never makes.
+    Task->SetComplete(!Task->Complete());
+    Task->SetChanged(true);
+    if (TKaResource* resource = CurrentResource())
+        resource->SetTasksDirty(true);
+    PostAndRepaint();
+}
+
 // ---- Selection
 
 void TKaTaskList::SetActiveTaskIndex(int Index)
@@ -263,12 +274,8 @@ void TKaTaskList::SelectTaskAtPoint(QPoint Point)
             return;
         if (PointInRect(Point, entry.CheckRect)) {
             SetActiveTaskIndex(entry.Task->ItemIndex());
-            if (!ReadOnly()) {
-                entry.Task->SetComplete(!entry.Task->Complete());
-                entry.Task->SetChanged(true);
-                resource->SetTasksDirty(true);
-                PostAndRepaint();
-            }
+            if (!ReadOnly())
+                ToggleComplete(entry.Task);
             return;
         }
         if (PointInRect(Point, entry.LineRect)) {
@@ -430,11 +437,8 @@ void TKaTaskList::HandleKey(int Key)
     case Qt::Key_Return:
     case Qt::Key_Enter: EditTask(false); break;
     case Qt::Key_Space:
-        if (FActiveTask) {
-            // Written by the next post.
-            FActiveTask->SetComplete(!FActiveTask->Complete());
-            Invalidate();
-        }
+        if (FActiveTask)
+            ToggleComplete(FActiveTask);
         break;
     case Qt::Key_PageUp: SetActiveTaskIndex(FVisibleCount < index ? index - FVisibleCount : 0); break;
     case Qt::Key_Home: SetActiveTaskIndex(0); break;

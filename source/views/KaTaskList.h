@@ -223,6 +223,8 @@ private:
     // and still the record RecordID; else -1.
     int PositionOf(const TKaTask* Task, int RecordID, int Hint) const;
     bool HoldsTask(const TKaTask* Task, int RecordID) const;
+    // Ticks or unticks Task and posts it.
+    void ToggleComplete(TKaTask* Task);
     std::vector<TKaTask*> Collect();
     TKaTaskListLayout BuildLayout(TCanvas& Canvas, QRect Area, TKaRotationAngle Rotation, int FirstLine, bool PrintMode,
                                   int ListedCount);

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -103,6 +104,58 @@ protected:
         for (const QAction* action : Menu->actions())
             texts << action->text();
         return texts;
+    }
+
+    // Opens the menu bar's menu that holds Item with a click, and clicks Item.
+    static void ChooseFromMenu(TMainForm& Window, QAction* Item)
+    {
+        QMenuBar* bar = Window.MainMenu1;
+        for (QAction* top : bar->actions()) {
+            QMenu* menu = top->menu();
+            if (!menu || !menu->actions().contains(Item))
+                continue;
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+            ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Item).center());
+            return;
+        }
+        ADD_FAILURE() << "no menu holds " << Item->text().toStdString();
+    }
+
+    // The pages of a PDF file and their text (poppler's tools); -1 and an
+    // empty text when a tool is missing.
+    static int PdfPages(const QString& File)
+    {
+        const QString info = RunTool(QStringLiteral("pdfinfo"), {File});
+        for (const QString& line : info.split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("Pages:")))
+                return line.mid(6).trimmed().toInt();
+        return -1;
+    }
+    static QStringList PdfPageTexts(const QString& File)
+    {
+        // pdftotext ends each page with a form feed.
+        QStringList pages = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), File, QStringLiteral("-")})
+                                .split(QLatin1Char('\f'));
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        return pages;
+    }
+    static QString RunTool(const QString& Tool, const QStringList& Args)
+    {
+        const QString exe = QStandardPaths::findExecutable(Tool);
+        if (exe.isEmpty())
+            return {};
+        QProcess p;
+        p.start(exe, Args);
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            return {};
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    static bool HavePdfTools()
+    {
+        return !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() &&
+               !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
     }
 
     QString PdfPath(const QString& Name) const { return Folder + QStringLiteral("-%1.pdf").arg(Name); }

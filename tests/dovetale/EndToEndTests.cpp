@@ -89,11 +89,12 @@ TEST_F(EndToEndTest, AWeekOfWorkSurvivesARestart)
         QTest::keyClick(window->KaTaskList2, Qt::Key_Insert);
         ASSERT_EQ(window->KaBDEDataStore1->Resource()->Tasks()->Count(), 1);
 
-        // The tasks page lists it; its mouse adds nothing.
+        // The tasks page lists it.
         ClickItem(*window, 2);
         ASSERT_EQ(window->CurrentPage(), pgTasks);
-        QTest::mouseDClick(window->KaTaskList1, Qt::LeftButton, {}, QPoint(100, window->KaTaskList1->height() - 20));
-        EXPECT_EQ(window->KaBDEDataStore1->Resource()->Tasks()->Count(), 1);
+        (void)window->KaTaskList1->grab();
+        ASSERT_EQ(window->KaTaskList1->ListedTasks().size(), 1u);
+        EXPECT_EQ(window->KaTaskList1->ListedTasks()[0]->Description(), "Order gloves");
 
         // A contact: a double click on the empty grid adds one.
         ClickItem(*window, 1);

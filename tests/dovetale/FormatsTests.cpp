@@ -2,6 +2,8 @@
 // added at start-up after them, and what one of them prints.
 #include "DovetaleFormats.h"
 
+#include "Canvas.h"
+#include "KaData.h"
 #include "KaPrtFmt.h"
 #include "MemoryDataStore.h"
 #include "Services.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -187,6 +190,54 @@ TEST_F(DovetaleFormats, SamplesHoldOneElementOfTheirKind)
     }
 }
 
+struct TUserRow {
+    const char* Name;
+    int DayInc;
+    TKaDayUnits Units;
+    TKaItemType Body;
+    int PagesForTwoWeeks;
+};
+
+// The formats a user prints with: each steps by what its page shows, so
+// two weeks print fourteen days, two weeks or one month; the lists step
+// nothing and end with their rows.
+const TUserRow UserRows[] = {
+    {"Day", 1, duDay, itDayView, 14}, {"Week", 7, duDay, itWeekView, 2},     {"Month", 1, duMonth, itMonthView, 1},
+    {"Tasks", 0, duDay, itTasks, 1},  {"Contacts", 0, duDay, itContacts, 1},
+};
+
+TEST_F(DovetaleFormats, UserFormatsComeFirstAndStepByTheirPage)
+{
+    AddUserFormats(*Printer);
+    AddStoredFormats(*Printer);
+    AddSampleFormats(*Printer);
+    ASSERT_EQ(Printer->PrintFormats()->Count(), 37);
+    Store.AddResource(1, QStringLiteral("Room 1"), true);
+    const TDateTime sunday = EncodeDate(2026, 12, 13);
+    QImage page(400, 520, QImage::Format_RGB32);
+    for (int i = 0; i < 5; ++i) {
+        const TUserRow& row = UserRows[i];
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(Printer->FindFormat(QLatin1String(row.Name)), i);
+        EXPECT_EQ(Format(i)->DayInc(), row.DayInc);
+        EXPECT_EQ(Format(i)->DayIncUnits(), row.Units);
+        bool hasBody = false;
+        for (int e = 0; e < Format(i)->Elements()->Count(); ++e)
+            hasBody = hasBody || Format(i)->Elements()->Items(e)->ItemType() == row.Body;
+        EXPECT_TRUE(hasBody);
+
+        Printer->SetActiveFormat(i);
+        int pages = 1;
+        QPainter painter(&page);
+        TCanvas canvas(&painter);
+        Printer->PrintRangeOn(
+            &canvas, page.rect(), [&] { ++pages; }, sunday, sunday + 13);
+        EXPECT_EQ(pages, row.PagesForTwoWeeks);
+    }
+    // The test formats follow, first found by their names as before.
+    EXPECT_EQ(Printer->FindFormat(QStringLiteral("DayView Format Test (portrait)")), 5);
+}
+
 // Runs a tool of poppler; empty output when it is missing or fails.
 QByteArray RunTool(const QString& Tool, const QStringList& Args)
 {
@@ -245,6 +296,51 @@ TEST_F(DovetaleFormats, AStoredFormatPrintsAPageWithInk)
             const QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
             EXPECT_TRUE(text.contains(QLatin1String(c.Text))) << text.toStdString();
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A list longer than a page runs on over as many pages as it needs, each
+// row printed once.
+TEST_F(DovetaleFormats, ListsRunOverAsManyPagesAsTheyNeed)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    AddUserFormats(*Printer);
+    TKaResource* resource = Store.AddResource(1, QStringLiteral("Room 1"), true);
+    constexpr int Rows = 300;
+    for (int i = 1; i <= Rows; ++i) {
+        resource->Tasks()->AddTask(i)->SetDescription(QStringLiteral("Chore %1.").arg(i));
+        TKaContact* contact = resource->Contacts()->AddContact(i);
+        contact->SetLastName(QStringLiteral("Person%1.").arg(i));
+        contact->SetFirstName(QStringLiteral("Kim"));
+        contact->SetCompany(QStringLiteral("Northwind Books"));
+        contact->SetPhone(1, QStringLiteral("555-0142"));
+    }
+    const struct {
+        const char* Format;
+        const char* Row;  // a row's text, %1 its number
+    } cases[] = {{"Tasks", "Chore %1."}, {"Contacts", "Person%1."}};
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Format);
+        Printer->SetActiveFormat(Printer->FindFormat(QLatin1String(c.Format)));
+        const QString pdf = dir.filePath(QLatin1String(c.Format) + QStringLiteral(".pdf"));
+        {
+            QPrinter qprinter(QPrinter::HighResolution);
+            qprinter.setOutputFormat(QPrinter::PdfFormat);
+            qprinter.setOutputFileName(pdf);
+            Printer->PrintRange(&qprinter, EncodeDate(2026, 12, 13), EncodeDate(2026, 12, 19));
+        }
+        const QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+        const qsizetype pages = text.count(QLatin1Char('\f'));
+        EXPECT_GT(pages, 1);
+        EXPECT_LT(pages, 7);  // not a page a day of the range
+        for (int i = 1; i <= Rows; ++i)
+            EXPECT_EQ(text.count(QString::fromLatin1(c.Row).arg(i)), 1) << i;
     }
 }
 

@@ -4,6 +4,7 @@
 // everything again.
 #include "DovetaleTestSupport.h"
 
+#include "DovetaleFormats.h"
 #include "ExKaRptSetup.h"
 #include "KaClock.h"
 #include "KaContactEditDlg.h"
@@ -139,11 +140,14 @@ TEST_F(MainFormTest, StartsOnTheCalendarPageWithItsParts)
     EXPECT_EQ(QColor(header.pixel(0, 0)), window->palette().color(QPalette::Button));
     EXPECT_EQ(QColor(header.pixel(5, 8)), QColor(200, 0, 0));  // the calendar's month band
 
-    // Thirty-two formats, the last sixteen named as the first sixteen.
+    // The five formats a user prints with, then the thirty-two test
+    // formats, whose last sixteen are named as their first sixteen.
     TKaPrinter* printer = window->Printer();
     ASSERT_NE(printer, nullptr);
-    ASSERT_EQ(printer->PrintFormats()->Count(), 32);
-    for (int i = 0; i < 16; ++i)
+    ASSERT_EQ(printer->PrintFormats()->Count(), 37);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(printer->PrintFormats()->Items(i)->FormatName(), QLatin1String(UserFormatNames[i]));
+    for (int i = 5; i < 21; ++i)
         EXPECT_EQ(printer->PrintFormats()->Items(i + 16)->FormatName(),
                   printer->PrintFormats()->Items(i)->FormatName());
     EXPECT_EQ(printer->DayStart(), h_07);
@@ -407,18 +411,6 @@ TEST_F(MainFormTest, TheDayCountBarSetsTheDaysShown)
     EXPECT_EQ(window->KaDayView1->NumDays(), 7);
 }
 
-TEST_F(MainFormTest, PrintBeforeReportSetupFailsInABox)
-{
-    std::unique_ptr<TMainForm> window = Start();
-    ASSERT_NE(window, nullptr);
-    const QString pdf = PdfPath("unset");
-    window->ExecutePrintDialog = PdfPrintDialog(pdf);
-    window->MnuPrint->trigger();
-    ASSERT_EQ(Dialogs.Asked().size(), 1u);
-    EXPECT_EQ(Dialogs.Asked()[0].Text, "Invalid print format -1");
-    EXPECT_TRUE(window->isVisible());
-}
-
 TEST_F(MainFormTest, PreviewWithoutFormatsSaysSo)
 {
     std::unique_ptr<TMainForm> window = Start();
@@ -451,7 +443,7 @@ TEST_F(MainFormTest, LoadingAFormatFileReplacesTheFormats)
     };
     window->MnuLoadPrintFormats->trigger();
     EXPECT_TRUE(asked);
-    EXPECT_EQ(printer->PrintFormats()->Count(), 32);  // cancelled: unchanged
+    EXPECT_EQ(printer->PrintFormats()->Count(), 37);  // cancelled: unchanged
 
     window->ExecuteOpenDialog = [&](QWidget*) { return file; };
     window->MnuLoadPrintFormats->trigger();
@@ -475,9 +467,49 @@ TEST_F(MainFormTest, AnAliasLeadingToAMissingFolderIsReportedAndNothingIsCreated
     EXPECT_EQ(window, nullptr);
     ASSERT_EQ(Dialogs.Asked().size(), 1u);
     const QString text = Dialogs.Asked()[0].Text;
-    EXPECT_TRUE(text.contains("\"Dovetale\"")) << text.toStdString();
-    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(missing))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(missing) + " does not exist.")) << text.toStdString();
+    EXPECT_FALSE(text.contains("alias", Qt::CaseInsensitive)) << text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// A --data folder that cannot be used is said so in the user's words, and
+// the session stays on the folder that worked.
+TEST_F(MainFormTest, AFolderThatCannotBeUsedIsSaidSoAndTheLastGoodOneStays)
+{
+    {
+        std::unique_ptr<TMainForm> window = Start();
+        ASSERT_NE(window, nullptr);
+        AddResource(*window, QStringLiteral("Room 1"));
+        window->close();
+    }
+    const QString file = kamitra::test::PrivateDir() + QStringLiteral("/a-file-%1").arg(Counter);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString unwritable = kamitra::test::UnwritableFolder();
+    const struct {
+        QString Folder;
+        QString Words;
+    } cases[] = {
+        {file, QDir::toNativeSeparators(file) + QStringLiteral(" is a file, not a folder.")},
+        {file + QStringLiteral("/Data"), QDir::toNativeSeparators(file) + QStringLiteral(" is a file, not a folder.")},
+        {unwritable, QDir::toNativeSeparators(unwritable) + QStringLiteral(" cannot be written.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Folder.toStdString());
+        Dialogs.Reset();
+        EXPECT_EQ(OpenDovetale(TPlannerOptions{.DataGiven = true, .DataFolder = c.Folder}, &Clock), nullptr);
+        ASSERT_EQ(Dialogs.Asked().size(), 1u);
+        const QString text = Dialogs.Asked()[0].Text;
+        EXPECT_TRUE(text.contains(c.Words)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("alias"), Qt::CaseInsensitive)) << text.toStdString();
+    }
+    Dialogs.Reset();
+    std::unique_ptr<TMainForm> again = OpenDovetale({}, &Clock);
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->KaBDEDataStore1->Resources()->Count(), 0);
+    EXPECT_EQ(again->KaBDEDataStore1->Resources()->Items(0)->Description(), "Room 1");
 }
 
 // A --data option without a usable folder is refused before the alias is

@@ -204,6 +204,50 @@ TEST_F(NimbrelTest, AFolderItCannotUseIsReportedAndLeftAlone)
     EXPECT_TRUE(Dialogs.Asked()[0].Text.contains(QDir::toNativeSeparators(Folder)));
 }
 
+// A --data folder that cannot be used is said so in the user's words and
+// is not remembered: the next start without --data opens the folder that
+// worked before.
+TEST_F(NimbrelTest, AFolderThatFailsIsNotRememberedAndSaysWhatIsWrong)
+{
+    {
+        std::unique_ptr<TFrmNimbrel> window = Start();
+        ASSERT_NE(window, nullptr);
+        AddResource(*window, QStringLiteral("Room 1"));
+        window->close();
+    }
+    const QString good = Folder;
+    const QString file = kamitra::test::PrivateDir() + QStringLiteral("/a-file-%1").arg(Counter);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString unwritable = kamitra::test::UnwritableFolder();
+    const struct {
+        QString Folder;
+        QString Words;
+    } cases[] = {
+        {file, QDir::toNativeSeparators(file) + QStringLiteral(" is a file, not a folder.")},
+        {file + QStringLiteral("/Data"), QDir::toNativeSeparators(file) + QStringLiteral(" is a file, not a folder.")},
+        {unwritable, QDir::toNativeSeparators(unwritable) + QStringLiteral(" cannot be written.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Folder.toStdString());
+        Dialogs.Reset();
+        Folder = c.Folder;
+        EXPECT_EQ(Start(), nullptr);
+        ASSERT_EQ(Dialogs.Asked().size(), 1u);
+        const QString text = Dialogs.Asked()[0].Text;
+        EXPECT_TRUE(text.contains(c.Words)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("alias"), Qt::CaseInsensitive)) << text.toStdString();
+    }
+    Dialogs.Reset();
+    std::unique_ptr<TFrmNimbrel> again = OpenNimbrel({}, &Clock);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(TNimbrelSettings::DataFolder({}), good);
+    ASSERT_NE(again->KaDBISAMDataStore1->Resource(), nullptr);
+    EXPECT_EQ(again->KaDBISAMDataStore1->Resource()->Description(), "Room 1");
+}
+
 // The window with a week of events, for the documentation. With
 // KAMITRA_DOCS_DIR set the picture goes there.
 TEST_F(NimbrelTest, DocsScreenshot)

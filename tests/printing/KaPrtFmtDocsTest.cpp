@@ -1,6 +1,8 @@
 // The docs' sample: a print-format file with a day, a week, a month and a
-// task-list format, and the PDF its formats print for one week. With
-// KAMITRA_DOCS_DIR set the files go there; otherwise to a private folder.
+// task-list format (with KAMITRA_DOCS_DIR set the file goes there;
+// otherwise to a private folder), and the PDF its formats print for one
+// week, checked in a private folder: the docs' printed week is Dovetale's
+// own (DovetaleDocsTests).
 #include "Canvas.h"
 #include "KaPrtFmt.h"
 #include "MemoryDataStore.h"
@@ -106,7 +108,8 @@ TEST(PrintFormatDocs, FormatFileAndOneWeekPdf)
 
     QPrinter qprinter(QPrinter::HighResolution);
     qprinter.setOutputFormat(QPrinter::PdfFormat);
-    qprinter.setOutputFileName(dir + QStringLiteral("/print-week.pdf"));
+    const QString pdfFile = PrivateDir() + QStringLiteral("/formats-week.pdf");
+    qprinter.setOutputFileName(pdfFile);
     printer->SetDayEnd(h_18);
     printer->SetMarginUnits(imInches);
     printer->SetLeftMargin(0.5);
@@ -125,7 +128,7 @@ TEST(PrintFormatDocs, FormatFileAndOneWeekPdf)
     }
     canvas.reset();
     painter.end();
-    QFile pdf(dir + QStringLiteral("/print-week.pdf"));
+    QFile pdf(pdfFile);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));

@@ -1,11 +1,14 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QRect>
 #include <QTemporaryDir>
 
 #include <set>
+
+#include <unistd.h>
 
 namespace kamitra::test {
 
@@ -13,6 +16,16 @@ QString PrivateDir()
 {
     static QTemporaryDir dir(QDir::tempPath() + "/kamitra-test-XXXXXX");
     return dir.path();
+}
+
+QString UnwritableFolder()
+{
+    if (::geteuid() == 0)
+        return QStringLiteral("/proc/self");
+    const QString folder = PrivateDir() + QStringLiteral("/read-only");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    return folder;
 }
 
 QString OutputDir()

@@ -15,6 +15,11 @@ namespace kamitra::test {
 // when the process exits.
 QString PrivateDir();
 
+// A folder that exists but in which no file can be made: one with its
+// write permission taken away, or, for an administrator whom permissions
+// do not stop, one of the kernel's.
+QString UnwritableFolder();
+
 // Where the documentation's pictures go: the folder KAMITRA_DOCS_DIR names
 // (the docs_pictures target points it at docs/), else the private folder.
 QString OutputDir();

@@ -227,15 +227,21 @@ TEST_F(TaskListTest, ClickOutsideAnyRowSelectsNothing)
     EXPECT_EQ(Posts(), 0);
 }
 
-TEST_F(TaskListTest, SpaceTogglesWithoutPosting)
+// A tick by key is posted at once, as one by mouse is: nothing waits for
+// another row to be chosen, so quitting right after loses nothing.
+TEST_F(TaskListTest, SpaceTicksAndPostsAtOnce)
 {
-    AddTasks(Store, {{"a", Today + 1, 0}});
+    AddTasks(Store, {{"a", Today + 1, 0}, {"b", Today + 2, 0}});
     Paint();
-    List.SetActiveTaskIndex(0);
+    QTest::keyClick(&List, Qt::Key_Down);
+    ASSERT_EQ(List.ActiveTaskIndex(), 0);
     QTest::keyClick(&List, Qt::Key_Space);
     EXPECT_TRUE(Task(0)->Complete());
-    EXPECT_TRUE(Task(0)->Changed());
-    EXPECT_EQ(Posts(), 0);
+    EXPECT_EQ(Task(0)->CompletedOn(), Noon);
+    EXPECT_EQ(Posts(), 1);
+    QTest::keyClick(&List, Qt::Key_Space);
+    EXPECT_FALSE(Task(0)->Complete());
+    EXPECT_EQ(Posts(), 2);
 }
 
 struct EditCase {
