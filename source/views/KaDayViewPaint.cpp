@@ -62,14 +62,19 @@ TKaDvContent TKaDayView::Collect(TDateTime Day, bool PrintMode)
     const bool timed = resource && DataStore()->Connected();
     TKaEventList events;
     for (TDateTime date : ColumnDates(Day, FNumDays, FIncludeWeekends)) {
+        const int column = static_cast<int>(content.Days.size());
         TKaDvDayContent& day = content.Days.emplace_back();
         day.Date = date;
         if (!resource)
             continue;
         resource->Schedule()->AllDayEventsByDate(date, events);
-        for (TKaEvent* e : events)
-            if (std::find(content.AllDay.begin(), content.AllDay.end(), e) == content.AllDay.end())
-                content.AllDay.push_back(e);
+        for (TKaEvent* e : events) {
+            auto item = std::find_if(content.AllDay.begin(), content.AllDay.end(),
+                                     [e](const TKaDvAllDayItem& Item) { return Item.Event == e; });
+            if (item == content.AllDay.end())
+                item = content.AllDay.insert(content.AllDay.end(), {e, {}});
+            item->Columns.push_back(column);
+        }
         if (!timed)
             continue;
         resource->Schedule()->EventsByDate(date, events);
@@ -241,7 +246,9 @@ void TKaDvPainter::DrawAllDayEvents()
         C->Brush().SetColor(Colors.AllDayEvent);
         C->Brush().SetStyle(bsSolid);
         RotRectangle(C, Rot, Area, place.Box);
-        Text(place.Text.x(), place.Text.y(), place.Event->Description());
+        // A box over a few days is narrow: the text stays inside it.
+        const int room = RectRight(place.Box) - 3 - place.Text.x();
+        Text(place.Text.x(), place.Text.y(), GetDisplayString(*C, place.Event->Description(), 1, room));
     }
 }
 
