@@ -461,12 +461,9 @@ void TLayoutBuilder::PlaceAllDayBand()
             i = end;
             if (first < 0 || last > lastColumn)
                 continue;
-            // The last column's box reaches over the scroll-bar room, as the
-            // band does.
-            const auto [firstX, firstWidth] = FColumnEdges[static_cast<size_t>(first)];
+            const int left = FColumnEdges[static_cast<size_t>(first)].first + 8;
             const auto [lastX, lastWidth] = FColumnEdges[static_cast<size_t>(last)];
-            const int left = firstX + 8;
-            const int right = std::max(left, (last == lastColumn ? L.Right : lastX + lastWidth) - 5);
+            const int right = std::max(left, lastX + lastWidth - 5);
             L.AllDay.push_back(
                 {item.Event, Rect(left, y + 2, right, y + h + 2), QPoint(left + 7, y + 2), k, first, last});
             AddHit(Rect(left - 5, y - 2, right, y + h), Rect(-1, -1, -1, -1), item.Event);

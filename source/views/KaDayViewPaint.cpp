@@ -61,7 +61,8 @@ TKaDvContent TKaDayView::Collect(TDateTime Day, bool PrintMode)
     // All-day events need a current resource; timed ones a connected store too.
     const bool timed = resource && DataStore()->Connected();
     TKaEventList events;
-    for (TDateTime date : ColumnDates(Day, FNumDays, FIncludeWeekends)) {
+    const std::vector<TDateTime> dates = ColumnDates(Day, FNumDays, FIncludeWeekends);
+    for (TDateTime date : dates) {
         const int column = static_cast<int>(content.Days.size());
         TKaDvDayContent& day = content.Days.emplace_back();
         day.Date = date;
@@ -73,7 +74,13 @@ TKaDvContent TKaDayView::Collect(TDateTime Day, bool PrintMode)
                                      [e](const TKaDvAllDayItem& Item) { return Item.Event == e; });
             if (item == content.AllDay.end())
                 item = content.AllDay.insert(content.AllDay.end(), {e, {}});
+            // Listed on its first day, the event also covers the columns of
+            // the days up to its last one.
+            const double more = std::max(0.0, std::floor(e->EndTime()) - std::floor(e->StartTime()));
             item->Columns.push_back(column);
+            for (size_t k = static_cast<size_t>(column) + 1;
+                 k < dates.size() && std::floor(dates[k]) <= std::floor(date) + more; ++k)
+                item->Columns.push_back(static_cast<int>(k));
         }
         if (!timed)
             continue;
@@ -90,6 +97,11 @@ TKaDvContent TKaDayView::Collect(TDateTime Day, bool PrintMode)
             if (!PrintMode)
                 day.Icons.push_back(ChooseIcons(e));
         }
+    }
+    // A repeating event's days may meet: each column once, left to right.
+    for (TKaDvAllDayItem& item : content.AllDay) {
+        std::sort(item.Columns.begin(), item.Columns.end());
+        item.Columns.erase(std::unique(item.Columns.begin(), item.Columns.end()), item.Columns.end());
     }
     return content;
 }

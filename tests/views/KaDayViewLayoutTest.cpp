@@ -618,8 +618,7 @@ TEST(KaDayViewLayout, AllDayEventsComeFirstAndPushTheGridDown)
 }
 
 // Each all-day box covers the columns of the days its event falls on, on
-// the event's own row; only the last column's box reaches over the
-// scroll-bar room, as the band does.
+// the event's own row.
 TEST(KaDayViewLayout, AllDayBoxesSpanTheirDaysColumns)
 {
     struct Expected {
@@ -662,7 +661,7 @@ TEST(KaDayViewLayout, AllDayBoxesSpanTheirDaysColumns)
             const QRect first = l.Columns[static_cast<size_t>(want.first)].Rec;
             const QRect last = l.Columns[static_cast<size_t>(want.last)].Rec;
             EXPECT_EQ(place.Box.left(), first.left() + 8);
-            EXPECT_EQ(RectRight(place.Box), (want.last == 6 ? l.Right : RectRight(last)) - 5);
+            EXPECT_EQ(RectRight(place.Box), RectRight(last) - 5);
             // Rows as before: the second row one text line below the first.
             EXPECT_EQ(place.Box.top(), l.AllDay[0].Box.top() + h);
             EXPECT_EQ(place.Box.height(), h);
@@ -679,9 +678,11 @@ TEST(KaDayViewLayout, AllDayBoxesSpanTheirDaysColumns)
                 EXPECT_TRUE(RectRight(place.Box) < other.left() || place.Box.left() > RectRight(other)) << col;
             }
         }
-        // The whole-week box is the band's full width, as every box was.
+        // The whole week's box starts where the band does, and stops short
+        // of the scroll-bar room.
         EXPECT_EQ(l.AllDay[0].Box.left(), l.AllDayBand.left() + 7);
-        EXPECT_EQ(RectRight(l.AllDay[0].Box), l.Right - 5);
+        EXPECT_EQ(RectRight(l.AllDay[0].Box), RectRight(l.Columns[6].Rec) - 5);
+        EXPECT_LT(RectRight(l.AllDay[0].Box), l.Right - (c.printMode ? KaDvPrintScrollMargin : KaDvScreenScrollMargin));
     }
 }
 
