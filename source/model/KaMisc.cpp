@@ -154,10 +154,38 @@ bool TimeInRange(TDateTime Time, TDateTime StartTime, TDateTime EndTime, bool In
 
 namespace {
 
-bool IsAsciiAlnum(QChar c)
+// Letters and decimal digits of every script; code points, so that a
+// letter outside the Basic Multilingual Plane counts as one.
+bool IsLetterOrDigit(char32_t c) { return QChar::isLetter(c) || QChar::isDigit(c); }
+
+bool IsMark(char32_t c)
 {
-    const char16_t u = c.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing;
+}
+
+// The code point that starts at Pos, and the one that ends at Pos.
+char32_t CodePointAt(QStringView Text, qsizetype Pos, qsizetype& Length)
+{
+    const QChar c = Text[Pos];
+    if (c.isHighSurrogate() && Pos + 1 < Text.size() && Text[Pos + 1].isLowSurrogate()) {
+        Length = 2;
+        return QChar::surrogateToUcs4(c, Text[Pos + 1]);
+    }
+    Length = 1;
+    return c.unicode();
+}
+
+char32_t CodePointBefore(QStringView Text, qsizetype Pos, qsizetype& Length)
+{
+    const QChar c = Text[Pos - 1];
+    if (c.isLowSurrogate() && Pos >= 2 && Text[Pos - 2].isHighSurrogate()) {
+        Length = 2;
+        return QChar::surrogateToUcs4(Text[Pos - 2], c);
+    }
+    Length = 1;
+    return c.unicode();
 }
 
 bool IsAsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
@@ -166,12 +194,23 @@ bool IsAsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
 void StripString(QString& Text)
 {
+    const QStringView text(Text);
     qsizetype first = 0;
-    while (first < Text.size() && !IsAsciiAlnum(Text[first]))
-        ++first;
-    qsizetype last = Text.size();
-    while (last > first && !IsAsciiAlnum(Text[last - 1]))
-        --last;
+    qsizetype length = 0;
+    while (first < text.size() && !IsLetterOrDigit(CodePointAt(text, first, length)))
+        first += length;
+    // From the back a run of combining marks goes with the character it
+    // belongs to: kept after a letter ("José" with a combining acute),
+    // dropped after anything else.
+    qsizetype last = text.size();
+    while (last > first) {
+        qsizetype base = last;
+        while (base > first && IsMark(CodePointBefore(text, base, length)))
+            base -= length;
+        if (base > first && IsLetterOrDigit(CodePointBefore(text, base, length)))
+            break;
+        last = base > first ? base - length : first;
+    }
     Text = Text.mid(first, last - first);
 }
 

@@ -162,6 +162,12 @@ QString TKaPrinter::ExpandVariables(const QString& Text)
             ++i;
             continue;
         }
+        // "$$" writes one "$" and starts no reference.
+        if (i + 1 < n && Text[i + 1] == u'$') {
+            out += c;
+            i += 2;
+            continue;
+        }
         qsizetype j = i + 1;
         while (j < n && (Text[j].isLetterOrNumber() || Text[j] == u'_'))
             ++j;

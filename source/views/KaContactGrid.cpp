@@ -66,10 +66,6 @@ void TKaCGInPlaceEdit::keyPressEvent(QKeyEvent* Event)
     if (FGrid && FGrid->EditorKey(Event->key()))
         return;
     QLineEdit::keyPressEvent(Event);
-    // Escape edits on as any other key would; it must not reach a dialog
-    // around the grid and close that.
-    if (Event->key() == Qt::Key_Escape)
-        Event->accept();
 }
 
 void TKaCGInPlaceEdit::focusOutEvent(QFocusEvent* Event)
@@ -580,7 +576,8 @@ void TKaContactGrid::EndEdit()
             if (contacts->ItemOrNull(i) == FEditContact)
                 contact = FEditContact;
         FEditContact = nullptr;
-        if (contact) {
+        // Untouched text changes nothing, whatever reading it back would give.
+        if (contact && text != FEditStartText) {
             if (field == QLatin1String("Address")) {
                 if (text != contact->Address())
                     contact->SetAddress(text);
@@ -590,9 +587,7 @@ void TKaContactGrid::EndEdit()
             } else if (field == QLatin1String("EMail")) {
                 if (text != contact->EMail())
                     contact->SetEMail(text);
-            } else if (field == QLatin1String("CSZ") && text != FEditStartText) {
-                // Untouched text is not parsed again: reading it back could
-                // move a postcode's first word into the state.
+            } else if (field == QLatin1String("CSZ")) {
                 QString city, state, zip;
                 ParseCityStateZip(text, city, state, zip);
                 if (city != contact->City() || state != contact->State() || zip != contact->Zip()) {
@@ -620,9 +615,13 @@ void TKaContactGrid::EndEdit()
 
 bool TKaContactGrid::EditorKey(int Key)
 {
-    if (Key != Qt::Key_Return && Key != Qt::Key_Enter && Key != Qt::Key_Up && Key != Qt::Key_Down)
+    if (Key != Qt::Key_Return && Key != Qt::Key_Enter && Key != Qt::Key_Up && Key != Qt::Key_Down &&
+        Key != Qt::Key_Escape)
         return false;
     Guarded([&] {
+        // Escape puts back the field's text, so the edit ends with no change.
+        if (Key == Qt::Key_Escape && FEditor)
+            FEditor->setText(FEditStartText);
         EndEdit();
         const int index = ActiveContactIndex();
         const int count = Contacts() ? Contacts()->Count() : 0;

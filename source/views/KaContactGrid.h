@@ -42,8 +42,8 @@ private:
 };
 
 // The borderless box that edits one field of a card in place. It hands
-// Enter, Up and Down to the grid and tells it when it loses the focus;
-// Escape does not close it.
+// Enter, Escape, Up and Down to the grid and tells it when it loses the
+// focus.
 class TKaCGInPlaceEdit : public QLineEdit {
     Q_OBJECT
 public:

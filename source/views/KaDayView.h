@@ -50,12 +50,15 @@ private:
 };
 
 // The borderless editor of an event's description, opened over its box.
-// Enter ends the edit; Escape hands the focus back to the view, which ends
-// it too (the text typed is kept); Up and Down move the view's row.
+// Enter and the loss of the focus end the edit with the text typed; Escape
+// puts back the text the edit began with, then ends it; Up and Down move
+// the view's row.
 class TKaDvInPlaceEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     TKaDvInPlaceEdit(TKaDayView* View, std::function<void()> OnExit);
+    // Fills the editor with the text Escape returns to, all of it selected.
+    void Begin(const QString& Text);
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
@@ -64,6 +67,7 @@ protected:
 private:
     TKaDayView* FView;
     std::function<void()> FOnExit;
+    QString FStartText;
 };
 
 using TKaOnDVBeforeDrawEvent = std::function<void(TObject* Sender, TKaEvent* Event, bool Active, TCanvas* Canvas,

@@ -61,7 +61,8 @@ void TKaDvInPlaceEdit::keyPressEvent(QKeyEvent* Event)
             FOnExit();
         return;
     case Qt::Key_Escape:
-        // Like any loss of focus, this applies the text typed.
+        // Back to the text as it was, so that the edit ends with no change.
+        setPlainText(FStartText);
         FView->setFocus(Qt::OtherFocusReason);
         if (FOnExit)
             FOnExit();
@@ -74,6 +75,13 @@ void TKaDvInPlaceEdit::keyPressEvent(QKeyEvent* Event)
         return;
     default: QPlainTextEdit::keyPressEvent(Event);
     }
+}
+
+void TKaDvInPlaceEdit::Begin(const QString& Text)
+{
+    FStartText = Text;
+    setPlainText(Text);
+    selectAll();
 }
 
 void TKaDvInPlaceEdit::focusOutEvent(QFocusEvent* Event)
@@ -304,11 +312,10 @@ void TKaDayView::StartEdit()
     // failed post must not escape into the event loop.
     FEditor = new TKaDvInPlaceEdit(this, [this] { Guarded([this] { EndEdit(); }); });
     FEditor->setGeometry(left, top, right - left, bottom - top);
-    FEditor->setPlainText(event->Description());
+    FEditor->Begin(event->Description());
     SetEditingEvent(event);
     FEditor->show();
     FEditor->setFocus(Qt::OtherFocusReason);
-    FEditor->selectAll();
     Invalidate();
 }
 

@@ -367,6 +367,7 @@ public:
     TKaDayViewLayout Build()
     {
         Measure();
+        MeasureColumns();
         PlaceAllDayBand();
         PlaceHourColumn();
         PlaceColumns();
@@ -375,6 +376,7 @@ public:
 
 private:
     void Measure();
+    void MeasureColumns();
     void PlaceAllDayBand();
     void PlaceHourColumn();
     void PlaceColumns();
@@ -395,6 +397,8 @@ private:
     const TKaDvFrame& F;
     TKaDayViewLayout L;
     // NOLINTEND(readability-identifier-naming)
+    // Each column's left edge and width.
+    std::vector<std::pair<int, int>> FColumnEdges;
 };
 
 void TLayoutBuilder::Measure()
@@ -416,10 +420,23 @@ void TLayoutBuilder::Measure()
     L.Corner = Rect(L.Left + 1, L.Top, L.Left + 3 + L.RowHeadWidth, L.Top + L.ColHeadHeight + 2);
 }
 
+void TLayoutBuilder::MeasureColumns()
+{
+    const int margin = F.PrintMode ? KaDvPrintScrollMargin : KaDvScreenScrollMargin;
+    const TKaDvColumns columns = ColumnLayout(ViewportWidth(F.Rotation, F.Area), L.RowHeadWidth, margin, S.NumDays);
+    const int count = std::min(static_cast<int>(In.Days.size()), S.NumDays);
+    int x = L.Left + 2 + L.RowHeadWidth;
+    for (int j = 0; j < count; ++j) {
+        const int width = columns.Width + (j == count - 1 ? columns.Remainder : 0);
+        FColumnEdges.emplace_back(x, width);
+        x += width;
+    }
+}
+
 void TLayoutBuilder::PlaceAllDayBand()
 {
-    // Every all-day box spans the band, so the band grows to show each
-    // distinct event rather than only the busiest day's count.
+    // Each event keeps a row of its own, so the band's height does not
+    // depend on which days the events fall on.
     const int n = static_cast<int>(In.AllDay.size());
     if (n == 0)
         return;
@@ -428,11 +445,29 @@ void TLayoutBuilder::PlaceAllDayBand()
     L.GridTop = top + n * h + 10;
     const int bandLeft = L.Left + 3 + L.RowHeadWidth;
     L.AllDayBand = Rect(bandLeft, top, L.Right, L.GridTop);
+    const int lastColumn = static_cast<int>(FColumnEdges.size()) - 1;
     for (int k = 0; k < n; ++k) {
-        TKaEvent* event = In.AllDay[static_cast<size_t>(k)];
+        const TKaDvAllDayItem& item = In.AllDay[static_cast<size_t>(k)];
         const int y = top + k * h + 5;
-        L.AllDay.push_back({event, Rect(bandLeft + 7, y + 2, L.Right - 5, y + h + 2), QPoint(bandLeft + 14, y + 2)});
-        AddHit(Rect(bandLeft + 2, y - 2, L.Right - 5, y + h), Rect(-1, -1, -1, -1), event);
+        // One box per run of adjacent columns: a repeating event shown on
+        // Monday and Wednesday leaves Tuesday free.
+        const std::vector<int>& cols = item.Columns;
+        for (size_t i = 0; i < cols.size();) {
+            size_t end = i + 1;
+            while (end < cols.size() && cols[end] == cols[end - 1] + 1)
+                ++end;
+            const int first = cols[i];
+            const int last = cols[end - 1];
+            i = end;
+            if (first < 0 || last > lastColumn)
+                continue;
+            const int left = FColumnEdges[static_cast<size_t>(first)].first + 8;
+            const auto [lastX, lastWidth] = FColumnEdges[static_cast<size_t>(last)];
+            const int right = std::max(left, lastX + lastWidth - 5);
+            L.AllDay.push_back(
+                {item.Event, Rect(left, y + 2, right, y + h + 2), QPoint(left + 7, y + 2), k, first, last});
+            AddHit(Rect(left - 5, y - 2, right, y + h), Rect(-1, -1, -1, -1), item.Event);
+        }
     }
 }
 
@@ -448,9 +483,7 @@ void TLayoutBuilder::PlaceHourColumn()
 
 void TLayoutBuilder::PlaceColumns()
 {
-    const int margin = F.PrintMode ? KaDvPrintScrollMargin : KaDvScreenScrollMargin;
-    const TKaDvColumns columns = ColumnLayout(ViewportWidth(F.Rotation, F.Area), L.RowHeadWidth, margin, S.NumDays);
-    const int count = std::min(static_cast<int>(In.Days.size()), S.NumDays);
+    const int count = static_cast<int>(FColumnEdges.size());
     size_t events = 0;
     for (int j = 0; j < count; ++j)
         events += In.Days[static_cast<size_t>(j)].Events.size();
@@ -461,15 +494,13 @@ void TLayoutBuilder::PlaceColumns()
     L.Columns.resize(static_cast<size_t>(count));
     L.ColHeads.resize(static_cast<size_t>(count));
     L.DayLayouts.resize(static_cast<size_t>(count));
-    int x = L.Left + 2 + L.RowHeadWidth;
     for (int j = 0; j < count; ++j) {
-        const int width = columns.Width + (j == count - 1 ? columns.Remainder : 0);
+        const auto [x, width] = FColumnEdges[static_cast<size_t>(j)];
         L.ColHeads[static_cast<size_t>(j)] = Rect(x, L.Top + 2, x + width - 1, L.Top + L.ColHeadHeight);
         const QRect cells = Rect(x, L.GridTop + 1, x + width, L.Bottom - 2);
         L.Columns[static_cast<size_t>(j)] = TKaColRec{cells, In.Days[static_cast<size_t>(j)].Date};
         PlaceLines(j, cells);
         PlaceEvents(j, cells);
-        x += width;
     }
 }
 

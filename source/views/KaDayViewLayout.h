@@ -263,11 +263,18 @@ struct TKaDvDayContent {
     std::vector<TKaDVIcons> Icons;      // by Index; empty when none are shown
 };
 
+// An all-day event and the columns whose days it falls on, left to right.
+struct TKaDvAllDayItem {
+    TKaEvent* Event = nullptr;
+    std::vector<int> Columns;
+    bool operator==(const TKaDvAllDayItem&) const = default;
+};
+
 // What a rendering shows: everything the store was asked for.
 struct TKaDvContent {
-    bool HasResource = false;           // the store has a current resource
-    std::vector<TKaEvent*> AllDay;      // the days' all-day events, each once
-    std::vector<TKaDvDayContent> Days;  // one per column, left to right
+    bool HasResource = false;             // the store has a current resource
+    std::vector<TKaDvAllDayItem> AllDay;  // the days' all-day events, each once
+    std::vector<TKaDvDayContent> Days;    // one per column, left to right
 };
 
 // Where and how a rendering draws, FirstLine already resolved.
@@ -280,10 +287,14 @@ struct TKaDvFrame {
     bool PrintMode = false;
 };
 
+// One box of an all-day event: over a run of adjacent columns, on the
+// event's own row of the band.
 struct TKaDvAllDayPlace {
     TKaEvent* Event = nullptr;
     QRect Box;
     QPoint Text;
+    int Row = 0;
+    int FirstColumn = 0, LastColumn = 0;
     bool operator==(const TKaDvAllDayPlace&) const = default;
 };
 
@@ -313,8 +324,8 @@ struct TKaDayViewLayout {
     int GridTop = 0;  // below the headers and the all-day band
     QRect Corner;
     QRect HourColumn;
-    QRect AllDayBand;  // empty without all-day events
-    std::vector<TKaDvAllDayPlace> AllDay;
+    QRect AllDayBand;                      // empty without all-day events
+    std::vector<TKaDvAllDayPlace> AllDay;  // row by row, left to right
     std::vector<QRect> ColHeads;
     TKaColRectArray Columns;
     TKaLineMatrix Lines;  // per column; Rec -1 for lines not shown

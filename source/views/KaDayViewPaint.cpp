@@ -61,15 +61,27 @@ TKaDvContent TKaDayView::Collect(TDateTime Day, bool PrintMode)
     // All-day events need a current resource; timed ones a connected store too.
     const bool timed = resource && DataStore()->Connected();
     TKaEventList events;
-    for (TDateTime date : ColumnDates(Day, FNumDays, FIncludeWeekends)) {
+    const std::vector<TDateTime> dates = ColumnDates(Day, FNumDays, FIncludeWeekends);
+    for (TDateTime date : dates) {
+        const int column = static_cast<int>(content.Days.size());
         TKaDvDayContent& day = content.Days.emplace_back();
         day.Date = date;
         if (!resource)
             continue;
         resource->Schedule()->AllDayEventsByDate(date, events);
-        for (TKaEvent* e : events)
-            if (std::find(content.AllDay.begin(), content.AllDay.end(), e) == content.AllDay.end())
-                content.AllDay.push_back(e);
+        for (TKaEvent* e : events) {
+            auto item = std::find_if(content.AllDay.begin(), content.AllDay.end(),
+                                     [e](const TKaDvAllDayItem& Item) { return Item.Event == e; });
+            if (item == content.AllDay.end())
+                item = content.AllDay.insert(content.AllDay.end(), {e, {}});
+            // Listed on its first day, the event also covers the columns of
+            // the days up to its last one.
+            const double more = std::max(0.0, std::floor(e->EndTime()) - std::floor(e->StartTime()));
+            item->Columns.push_back(column);
+            for (size_t k = static_cast<size_t>(column) + 1;
+                 k < dates.size() && std::floor(dates[k]) <= std::floor(date) + more; ++k)
+                item->Columns.push_back(static_cast<int>(k));
+        }
         if (!timed)
             continue;
         resource->Schedule()->EventsByDate(date, events);
@@ -85,6 +97,11 @@ TKaDvContent TKaDayView::Collect(TDateTime Day, bool PrintMode)
             if (!PrintMode)
                 day.Icons.push_back(ChooseIcons(e));
         }
+    }
+    // A repeating event's days may meet: each column once, left to right.
+    for (TKaDvAllDayItem& item : content.AllDay) {
+        std::sort(item.Columns.begin(), item.Columns.end());
+        item.Columns.erase(std::unique(item.Columns.begin(), item.Columns.end()), item.Columns.end());
     }
     return content;
 }
@@ -241,7 +258,9 @@ void TKaDvPainter::DrawAllDayEvents()
         C->Brush().SetColor(Colors.AllDayEvent);
         C->Brush().SetStyle(bsSolid);
         RotRectangle(C, Rot, Area, place.Box);
-        Text(place.Text.x(), place.Text.y(), place.Event->Description());
+        // A box over a few days is narrow: the text stays inside it.
+        const int room = RectRight(place.Box) - 3 - place.Text.x();
+        Text(place.Text.x(), place.Text.y(), GetDisplayString(*C, place.Event->Description(), 1, room));
     }
 }
 

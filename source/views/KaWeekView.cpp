@@ -53,12 +53,24 @@ void TKaWvInPlaceEdit::Exit()
     }
 }
 
+void TKaWvInPlaceEdit::Begin(const QString& Text)
+{
+    FStartText = Text;
+    setPlainText(Text);
+    selectAll();
+}
+
 void TKaWvInPlaceEdit::keyPressEvent(QKeyEvent* Event)
 {
     switch (Event->key()) {
+    case Qt::Key_Escape:
+        // Back to the text as it was, so that the edit ends with no change.
+        setPlainText(FStartText);
+        Event->accept();
+        Exit();
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape:
     case Qt::Key_Up:
     case Qt::Key_Down:
         Event->accept();
@@ -308,7 +320,7 @@ void TKaWeekView::StartEdit()
     auto* editor = new TKaWvInPlaceEdit(this);
     const QRect& r = FActiveEventRec;
     editor->setGeometry(Rect(r.left() + 5, r.top(), RectRight(r) - 5, RectBottom(r)));
-    editor->setPlainText(FActiveEvent->Description());
+    editor->Begin(FActiveEvent->Description());
     // A failed post is shown, never thrown out of the editor's handlers.
     editor->OnExit = [this] { Guarded([this] { EndEdit(); }); };
     FEditor = editor;

@@ -72,13 +72,16 @@ private:
     std::unique_ptr<TKaFont> FFont;
 };
 
-// The in-place editor of an event's description: Enter, Escape, Up and Down
-// end the edit with the typed text applied, as does losing the focus.
+// The in-place editor of an event's description: Enter, Up and Down end the
+// edit with the typed text applied, as does losing the focus; Escape puts
+// back the text the edit began with, then ends it.
 class TKaWvInPlaceEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit TKaWvInPlaceEdit(QWidget* Parent);
     std::function<void()> OnExit;
+    // Fills the editor with the text Escape returns to, all of it selected.
+    void Begin(const QString& Text);
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
@@ -86,6 +89,7 @@ protected:
 
 private:
     void Exit();
+    QString FStartText;
 };
 
 class TKaWeekView : public TKaWeekMonthView {

@@ -521,4 +521,45 @@ TEST_F(ContactDialogTest, PagesFocusTheirFirstField)
     }
 }
 
+// Typed key by key as a keyboard would send them, each key carrying its
+// character, whatever the script.
+void TypeKeys(QWidget* Edit, const QString& Text)
+{
+    for (const QChar c : Text)
+        QTest::sendKeyEvent(QTest::Click, Edit, c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+}
+
+TEST_F(ContactDialogTest, NamesTypedInAnyLanguageAreSavedWhole)
+{
+    struct Case {
+        const char* typed;
+        const char* first;
+        const char* last;
+    };
+    for (const Case c : {Case{"Zoë Müller", "Zoë", "Müller"},
+                         {"Łukasz Ørsted", "Łukasz", "Ørsted"},
+                         {"Jiménez, José", "José", "Jiménez"},
+                         {"Ann Lee", "Ann", "Lee"}}) {
+        SCOPED_TRACE(c.typed);
+        Store.Journal.clear();
+        TKaContactEditDialog dialog;
+        dialog.SetDataStore(&Store);
+        dialog.SetControlLink(&Link);
+        dialog.OnFormShow = [&c](TContactEditForm* F) {
+            WhenShown([F, &c] {
+                F->NameEdit->setFocus();
+                QTest::keyClick(F->NameEdit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(F->NameEdit, Qt::Key_Delete);
+                TypeKeys(F->NameEdit, QString::fromUtf8(c.typed));
+                QTest::mouseClick(F->OKBtn, Qt::LeftButton);
+            });
+        };
+        EXPECT_TRUE(dialog.Execute(Contact));
+        EXPECT_EQ(Contact->FirstName(), QString::fromUtf8(c.first));
+        EXPECT_EQ(Contact->LastName(), QString::fromUtf8(c.last));
+        EXPECT_EQ(Store.Journal, QStringList{"PostContacts"});
+    }
+}
+
 }  // namespace

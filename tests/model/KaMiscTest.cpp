@@ -251,7 +251,23 @@ TEST(KaMiscText, StripString)
                          {"#12 Main St.", "12 Main St"},
                          {" a ", "a"},
                          {"\t9\n", "9"},
-                         {"\xc3\xa9t\xc3\xa9", "t"}}) {
+                         // Letters and digits of every script stay at either end.
+                         {"été", "été"},
+                         {"«Анна»", "Анна"},
+                         {"(١٢)", "١٢"},  // Arabic-Indic digits
+                         {"山田。", "山田"},
+                         // A combining mark after a letter belongs to it; with no letter before it, it goes.
+                         {"Jose\xcc\x81", "Jose\xcc\x81"},
+                         {"Jose.\xcc\x81", "Jose"},
+                         {"\xcc\x81"
+                          "Ann",
+                          "Ann"},
+                         {"हिंदी ", "हिंदी"},
+                         // Outside the Basic Multilingual Plane: a letter is kept whole, a symbol goes whole.
+                         {"𐐀 ", "𐐀"},
+                         {" 𠀋", "𠀋"},
+                         {"😀Ann😀", "Ann"},
+                         {"😀", ""}}) {
         SCOPED_TRACE(c.in);
         QString text = QString::fromUtf8(c.in);
         StripString(text);
@@ -432,7 +448,17 @@ TEST(KaMiscContacts, ParseName)
                          {"Lee,Ann", "Lee", "Ann"},
                          {"van Dyke, Jo Ann", "van Dyke", "Jo Ann"},
                          {"", "", ""},
-                         {"(Ann Lee)", "Lee", "Ann"}}) {
+                         {"(Ann Lee)", "Lee", "Ann"},
+                         // Names in every language keep their letters at both ends.
+                         {"Zoë Müller", "Müller", "Zoë"},
+                         {"José", "José", ""},
+                         {"Ana Jose\xcc\x81", "Jose\xcc\x81", "Ana"},
+                         {"Łukasz Nowak", "Nowak", "Łukasz"},
+                         {"Ørsted, Åse", "Ørsted", "Åse"},
+                         {"Петрова, Анна", "Петрова", "Анна"},
+                         {"Νίκος Παπάς", "Παπάς", "Νίκος"},
+                         {"山田, 太郎", "山田", "太郎"},
+                         {"𠀋山, 太𠀋", "𠀋山", "太𠀋"}}) {
         SCOPED_TRACE(c.text);
         TKaContact contact;
         contact.SetLastName("old");
@@ -472,6 +498,13 @@ TEST(KaMiscContacts, ParseCityStateZip)
              {"Springfield, IL ", "Springfield", "IL", "old"},  // stripped first: no trailing space
              {"London, W1A 1AA", "London", "W1A", "1AA"},       // any last word that starts with a digit
              {"  ", "old", "", "old"},
+             // Places in every language keep their letters at both ends.
+             {"Malmö, Skåne 21122", "Malmö", "Skåne", "21122"},
+             {"Malmö", "old", "Malmö", "old"},
+             {"Zürich, Züri 8001", "Zürich", "Züri", "8001"},
+             {"Ørsted, Sjælland", "Ørsted", "Sjælland", "old"},
+             {"Łódź, Łódzkie 90-001", "Łódź", "Łódzkie", "90-001"},
+             {"São José, SC", "São José", "SC", "old"},
          }) {
         SCOPED_TRACE(c.text);
         QString city = " old ", state = " old ", zip = " old ";

@@ -220,7 +220,11 @@ INSTANTIATE_TEST_SUITE_P(Table, TExpand,
                                            TExpandCase{"$MonthName $DayNumber", "June 1"},
                                            TExpandCase{"$MonthName$DayNumber", "June1"}, TExpandCase{"($Page)", "(3)"},
                                            TExpandCase{"Costs $ 5", "Costs $ 5"},
-                                           TExpandCase{"at end $Page", "at end 3"}, TExpandCase{"no refs", "no refs"}));
+                                           TExpandCase{"at end $Page", "at end 3"}, TExpandCase{"no refs", "no refs"},
+                                           // "$$" is one "$", followed by whatever follows it.
+                                           TExpandCase{"Fee: $$5", "Fee: $5"}, TExpandCase{"$$Page", "$Page"},
+                                           TExpandCase{"100$$", "100$"}, TExpandCase{"$$$Page", "$3"},
+                                           TExpandCase{"$Page$$", "3$"}, TExpandCase{"$$$$", "$$"}));
 
 TEST_F(TPrinterFixture, VariablesAreReplacedAndAskedOfTheLink)
 {

@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ContactCityLine,
 
 // ---- In-place editing
 
-TEST_F(ContactGridTest, EnterAppliesTheTypedTextAndEscapeKeepsTheEditorOpen)
+TEST_F(ContactGridTest, EnterAppliesTheTypedText)
 {
     TKaContact* edited = nullptr;
     Grid.AfterEdit = [&](TObject*, TKaContact* Contact) { edited = Contact; };
@@ -222,15 +222,47 @@ TEST_F(ContactGridTest, EnterAppliesTheTypedTextAndEscapeKeepsTheEditorOpen)
     EXPECT_EQ(editor->geometry(), QRect(card.Values[cgCompany].left() + 10, card.Values[cgCompany].top() + 2,
                                         RectWidth(card.Values[cgCompany]) - 10, RectHeight(card.Values[cgCompany])));
     QTest::keyClicks(editor, QStringLiteral("Harbour & Sons"));
-    QTest::keyClick(editor, Qt::Key_Escape);
-    ASSERT_EQ(Grid.InPlaceEditor(), editor);
-    EXPECT_EQ(Store.At(0)->Company(), QStringLiteral("Harbour Supply"));
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(Grid.InPlaceEditor(), nullptr);
     EXPECT_EQ(Store.At(0)->Company(), QStringLiteral("Harbour & Sons"));
     EXPECT_EQ(Store.Posts, 1);
     EXPECT_EQ(edited, Store.At(0));
     EXPECT_TRUE(Grid.hasFocus());
+}
+
+// A click selects the field's whole text; Escape then undoes whatever was
+// typed over it, in every field, and the grid takes the focus back.
+TEST_F(ContactGridTest, EscapeRestoresTheFieldAndPostsNothing)
+{
+    struct Case {
+        int card;
+        TKaCGField field;
+        const char* typed;  // after Delete cleared the selected text
+    };
+    for (const Case c :
+         {Case{0, cgCompany, ""}, Case{0, cgCompany, "Pier Nine"}, Case{0, cgAddress, ""}, Case{0, cgCSZ, ""},
+          Case{0, cgCSZ, "Springfield, IL 62704"}, Case{0, cgPhone1, ""}, Case{2, cgEMail, "x@y.z"}}) {
+        SCOPED_TRACE(testing::Message() << c.card << " " << c.field << " " << c.typed);
+        const auto fields = [](const TKaContact* C) {
+            return QStringList{C->Company(), C->Address(), C->City(), C->State(), C->Zip(), C->Phone1(), C->EMail()};
+        };
+        const QStringList before = fields(Store.At(c.card));
+        TKaCGInPlaceEdit* editor = EditAt(CardOf(c.card).Values[c.field].center());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_FALSE(editor->text().isEmpty());
+        EXPECT_EQ(editor->selectedText(), editor->text());
+        QTest::keyClick(editor, Qt::Key_Delete);
+        EXPECT_EQ(editor->text(), QString());
+        QTest::keyClicks(editor, QString::fromUtf8(c.typed));
+        QTest::keyClick(editor, Qt::Key_Escape);
+
+        EXPECT_EQ(Grid.InPlaceEditor(), nullptr);
+        EXPECT_EQ(fields(Store.At(c.card)), before);
+        EXPECT_FALSE(Store.At(c.card)->Changed());
+        EXPECT_EQ(Store.Posts, 0);
+        EXPECT_TRUE(Grid.hasFocus());
+    }
 }
 
 TEST_F(ContactGridTest, UnchangedTextPostsNothing)

@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <QPrinter>
 
+#include <map>
+
 using namespace kamitra::test;
 
 namespace {
@@ -34,6 +36,41 @@ TEST(DayViewDocs, WidgetPaintsTheWeekWithItsButtons)
     auto* today = view.findChild<QToolButton*>(QStringLiteral("TodayButton"));
     ASSERT_NE(today, nullptr);
     EXPECT_EQ(today->geometry(), QRect(2, 2, view.RowHeadWidth(), view.ColHeadHeight() / 2));
+}
+
+// A week of seven days: the all-day events sit over the days they fall on.
+TEST(DayViewDocs, AWeekWithAllDayEvents)
+{
+    TMemoryDataStore store;
+    TKaDayView view;
+    view.resize(1400, 760);
+    const TDateTime monday = EncodeDate(2024, 6, 3);
+    FillScene(store, view, monday);
+    view.SetNumDays(7);
+    view.SetTopHour(h_08);
+    TKaEvent* conference =
+        store.AddEvent(monday + 3, monday + 3 + EncodeTime(23, 59, 0, 0), QStringLiteral("Design conference, Lisbon"));
+    conference->SetAllDayEvent(true);
+    conference->SetEndTime(monday + 4 + EncodeTime(23, 59, 0, 0));
+    TKaEvent* holiday = store.AddEvent(monday + 2, monday + 2 + EncodeTime(23, 59, 0, 0), QStringLiteral("Holiday"));
+    holiday->SetAllDayEvent(true);
+    const QPixmap shot = view.grab();
+    ASSERT_TRUE(shot.save(OutputDir() + QStringLiteral("/dayview-week.png")));
+
+    const TKaDayViewLayout& l = view.ScreenLayout();
+    ASSERT_EQ(l.Columns.size(), 7u);
+    std::map<QString, std::pair<int, int>> spans;
+    for (const TKaDvAllDayPlace& place : l.AllDay)
+        spans[place.Event->Description()] = {place.FirstColumn, place.LastColumn};
+    EXPECT_EQ(spans[QStringLiteral("Release week")], std::make_pair(0, 0));
+    EXPECT_EQ(spans[QStringLiteral("Jonas on holiday")], std::make_pair(2, 2));
+    EXPECT_EQ(spans[QStringLiteral("Holiday")], std::make_pair(2, 2));
+    EXPECT_EQ(spans[QStringLiteral("Design conference, Lisbon")], std::make_pair(3, 4));
+    // Every box shows its text.
+    std::vector<QRect> boxes;
+    for (const TKaDvAllDayPlace& place : l.AllDay)
+        boxes.push_back(place.Box.adjusted(6, 2, -6, -2));
+    EXPECT_EQ(BlankAreas(shot.toImage(), boxes), std::vector<QRect>());
 }
 
 TEST(DayViewDocs, EditingADescriptionInPlace)

@@ -426,9 +426,56 @@ TEST_P(DayViewEditorKeys, ApplyTheTypedText)
 
 INSTANTIATE_TEST_SUITE_P(Keys, DayViewEditorKeys,
                          ::testing::Values(EditorKeyCase{"enter", Qt::Key_Return, 0},
-                                           EditorKeyCase{"escape", Qt::Key_Escape, 0},
                                            EditorKeyCase{"up", Qt::Key_Up, -1}, EditorKeyCase{"down", Qt::Key_Down, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A click selects the whole description; Escape then undoes whatever was
+// typed over it, while Enter or leaving the editor keeps it.
+TEST_F(DayViewEdit, EscapeInTheEditorRestoresTheDescription)
+{
+    struct Case {
+        const char* name;
+        const char* typed;  // after Delete cleared the selected text
+        std::function<void(TKaDayView&)> leave;
+        const char* stored;
+        bool posted;
+    };
+    const auto escape = [](TKaDayView& v) { QTest::keyClick(v.InPlaceEditor(), Qt::Key_Escape); };
+    const auto enter = [](TKaDayView& v) { QTest::keyClick(v.InPlaceEditor(), Qt::Key_Return); };
+    // A click on an empty cell takes the focus from the editor.
+    const auto clickAway = [this](TKaDayView& v) { QTest::mouseClick(&v, Qt::LeftButton, {}, CellPoint(0, 26)); };
+    for (const Case& c :
+         {Case{"delete, escape", "", escape, "Stand-up", false},
+          Case{"retype, escape", "Retro", escape, "Stand-up", false}, Case{"delete, enter", "", enter, "", true},
+          Case{"retype, enter", "Retro", enter, "Retro", true},
+          Case{"retype, click away", "Retro", clickAway, "Retro", true}}) {
+        SCOPED_TRACE(c.name);
+        TKaEvent* event = store.AddEvent(At(9), At(10), QStringLiteral("Stand-up"));
+        event->SetChanged(false);  // as loaded
+        Paint();
+        QTest::mouseClick(&view, Qt::LeftButton, {}, EventPoint(event));
+        ASSERT_TRUE(view.EditTimerActive());
+        view.EditTimerFired();
+        TKaDvInPlaceEdit* editor = view.InPlaceEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_EQ(editor->textCursor().selectedText(), QStringLiteral("Stand-up"));
+        QTest::keyClick(editor, Qt::Key_Delete);
+        EXPECT_EQ(editor->toPlainText(), QString());
+        QTest::keyClicks(editor, QString::fromUtf8(c.typed));
+        const int posts = Posts();
+        c.leave(view);
+
+        EXPECT_EQ(view.InPlaceEditor(), nullptr);
+        EXPECT_EQ(event->Description(), QString::fromUtf8(c.stored));
+        EXPECT_FALSE(event->Changed());
+        EXPECT_EQ(Posts(), posts + (c.posted ? 1 : 0));
+        view.SetActiveEvent(nullptr);
+        event->SetDeleted(true);
+        store.PostEvents();
+        Paint();
+    }
+}
 
 TEST_F(DayViewEdit, F2EditsTheEventUnderTheActiveCell)
 {

@@ -602,7 +602,7 @@ TEST(KaDayViewLayout, IconsOnlyOnScreen)
 TEST(KaDayViewLayout, AllDayEventsComeFirstAndPushTheGridDown)
 {
     TKaDvContent content = Days({{Timed(1, 9, 0, 10, 0)}, {}});
-    content.AllDay = {Fake(7), Fake(8)};
+    content.AllDay = {{Fake(7), {0, 1}}, {Fake(8), {0, 1}}};
     TKaDvSettings settings;
     settings.NumDays = 2;
     const TKaDayViewLayout l = LayoutDayView(settings, content, Metrics, Frame());
@@ -615,6 +615,75 @@ TEST(KaDayViewLayout, AllDayEventsComeFirstAndPushTheGridDown)
     EXPECT_EQ(l.Hits[0].IconRect, Rect(-1, -1, -1, -1));
     EXPECT_EQ(l.Hits[1].Rec.top(), l.Hits[0].Rec.top() + h);
     EXPECT_EQ(l.Hits[2].Event, Fake(1));
+}
+
+// Each all-day box covers the columns of the days its event falls on, on
+// the event's own row.
+TEST(KaDayViewLayout, AllDayBoxesSpanTheirDaysColumns)
+{
+    struct Expected {
+        int row, first, last;
+    };
+    struct Case {
+        const char* name;
+        bool printMode;
+        std::vector<int> columns;
+        std::vector<Expected> boxes;
+    };
+    const std::vector<Case> cases = {
+        {"wednesday", false, {2}, {{1, 2, 2}}},
+        {"tuesday to thursday", false, {1, 2, 3}, {{1, 1, 3}}},
+        {"whole week", false, {0, 1, 2, 3, 4, 5, 6}, {{1, 0, 6}}},
+        {"sunday", false, {6}, {{1, 6, 6}}},
+        {"monday and wednesday", false, {0, 2}, {{1, 0, 0}, {1, 2, 2}}},
+        {"wednesday in print", true, {2}, {{1, 2, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKaDvContent content = Days({{}, {}, {}, {}, {}, {}, {}});
+        // A whole-week event above, so the one tested sits on the second row.
+        content.AllDay = {{Fake(7), {0, 1, 2, 3, 4, 5, 6}}, {Fake(8), c.columns}};
+        TKaDvSettings settings;
+        settings.NumDays = 7;
+        const TKaDayViewLayout l = LayoutDayView(settings, content, Metrics, Frame(18, c.printMode));
+        const int h = 13 + 5;
+        // Two rows whatever the days: the band keeps its height.
+        EXPECT_EQ(l.GridTop, l.ColHeadHeight + 2 * h + 10);
+        ASSERT_EQ(l.AllDay.size(), 1 + c.boxes.size());
+        ASSERT_EQ(l.Hits.size(), l.AllDay.size());
+        for (size_t b = 0; b < c.boxes.size(); ++b) {
+            const TKaDvAllDayPlace& place = l.AllDay[1 + b];
+            const Expected& want = c.boxes[b];
+            EXPECT_EQ(place.Event, Fake(8));
+            EXPECT_EQ(place.Row, want.row);
+            EXPECT_EQ(place.FirstColumn, want.first);
+            EXPECT_EQ(place.LastColumn, want.last);
+            const QRect first = l.Columns[static_cast<size_t>(want.first)].Rec;
+            const QRect last = l.Columns[static_cast<size_t>(want.last)].Rec;
+            EXPECT_EQ(place.Box.left(), first.left() + 8);
+            EXPECT_EQ(RectRight(place.Box), RectRight(last) - 5);
+            // Rows as before: the second row one text line below the first.
+            EXPECT_EQ(place.Box.top(), l.AllDay[0].Box.top() + h);
+            EXPECT_EQ(place.Box.height(), h);
+            EXPECT_EQ(place.Text, QPoint(place.Box.left() + 7, place.Box.top()));
+            const TKaEventRec& hit = l.Hits[1 + b];
+            EXPECT_EQ(hit.Event, Fake(8));
+            EXPECT_EQ(hit.Rec,
+                      Rect(place.Box.left() - 5, place.Box.top() - 4, RectRight(place.Box), place.Box.top() - 2 + h));
+            // Nothing of the box over a day the event does not fall on.
+            for (int col = 0; col < 7; ++col) {
+                if (col >= want.first && col <= want.last)
+                    continue;
+                const QRect other = l.Columns[static_cast<size_t>(col)].Rec;
+                EXPECT_TRUE(RectRight(place.Box) < other.left() || place.Box.left() > RectRight(other)) << col;
+            }
+        }
+        // The whole week's box starts where the band does, and stops short
+        // of the scroll-bar room.
+        EXPECT_EQ(l.AllDay[0].Box.left(), l.AllDayBand.left() + 7);
+        EXPECT_EQ(RectRight(l.AllDay[0].Box), RectRight(l.Columns[6].Rec) - 5);
+        EXPECT_LT(RectRight(l.AllDay[0].Box), l.Right - (c.printMode ? KaDvPrintScrollMargin : KaDvScreenScrollMargin));
+    }
 }
 
 TEST(KaDayViewLayout, TurnedQuarterLaysOutTheLogicalViewport)

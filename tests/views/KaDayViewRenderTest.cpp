@@ -2,6 +2,7 @@
 // column and hit rectangles, the level layout) and pixel probes on
 // offscreen images. A print rendering is checked through its own layout and
 // must leave the one the view keeps from its last screen rendering alone.
+#include "KaCanvasUtils.h"
 #include "KaDayView.h"
 
 #include "CanvasTestSupport.h"
@@ -372,6 +373,51 @@ TEST_F(DayViewRender, AllDayBandPushesTheGridDown)
     EXPECT_EQ(Hit(second)->Rec.top(), Hit(first)->Rec.top() + h);
     // All-day events do not appear among the timed ones.
     EXPECT_TRUE(view.DayLayouts()[0].empty());
+}
+
+// A week with a holiday on Wednesday and a conference from Tuesday to
+// Thursday: each box covers its days' columns only, on screen and in print,
+// and each event keeps its row of the band.
+TEST_F(DayViewRender, AllDayBoxesCoverOnlyTheirDays)
+{
+    view.SetNumDays(7);
+    view.AllDayEventAttributes()->SetEventBorderColor(clRed);
+    TKaEvent* holiday = store.AddEvent(At(0, 0, 2), At(23, 59, 2), QStringLiteral("Holiday"));
+    holiday->SetAllDayEvent(true);
+    TKaEvent* conference = store.AddEvent(At(0, 0, 1), At(23, 59, 1), QStringLiteral("Conference"));
+    conference->SetAllDayEvent(true);
+    conference->SetEndTime(At(23, 59, 3));
+    for (const bool print : {false, true}) {
+        SCOPED_TRACE(print ? "print" : "screen");
+        Render(18, -1, print, Monday, ra0, QSize(1100, 900));
+        ASSERT_EQ(drawn.Columns.size(), 7u);
+        const auto column = [this](int c) { return drawn.Columns[static_cast<size_t>(c)].Rec; };
+        const TKaEventRec* h = Hit(holiday);
+        const TKaEventRec* c = Hit(conference);
+        ASSERT_NE(h, nullptr);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(HitCount(), 2);
+        // Inside the days' columns, and clear of the days around them.
+        EXPECT_GT(h->Rec.left(), column(2).left());
+        EXPECT_LT(RectRight(h->Rec), RectRight(column(2)));
+        EXPECT_GT(c->Rec.left(), column(1).left());
+        EXPECT_LT(c->Rec.left(), RectRight(column(1)));
+        EXPECT_GT(RectRight(c->Rec), column(3).left());
+        EXPECT_LT(RectRight(c->Rec), RectRight(column(3)));
+        // Rows in the order the days meet the events, one text line apart:
+        // Tuesday's conference above Wednesday's holiday.
+        ASSERT_EQ(drawn.AllDay.size(), 2u);
+        EXPECT_EQ(drawn.AllDay[0].Event, conference);
+        EXPECT_EQ(h->Rec.top() - c->Rec.top(), drawn.AllDay[0].Box.height());
+        // The boxes' top edges: drawn over their own days, nowhere else.
+        const TColor border = print ? clBlack : clRed;
+        for (const TKaDvAllDayPlace& place : drawn.AllDay)
+            for (int col = 0; col < 7; ++col) {
+                const bool covered = col >= place.FirstColumn && col <= place.LastColumn;
+                EXPECT_EQ(PixelColor(image, column(col).center().x(), place.Box.top()) == border, covered)
+                    << place.Event->Description().toStdString() << " over column " << col;
+            }
+    }
 }
 
 TEST_F(DayViewRender, TextThatDoesNotFitIsMarked)

@@ -256,8 +256,57 @@ TEST_P(WeekViewRename, EndingKeysApplyTheTypedText)
     EXPECT_EQ(after, std::vector<QString>{"Budget sign-off"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, WeekViewRename,
-                         ::testing::Values(Qt::Key_Escape, Qt::Key_Return, Qt::Key_Up, Qt::Key_Down));
+INSTANTIATE_TEST_SUITE_P(Keys, WeekViewRename, ::testing::Values(Qt::Key_Return, Qt::Key_Up, Qt::Key_Down));
+
+// A click selects the whole description; Escape then undoes whatever was
+// typed over it, while Enter or leaving the editor keeps it.
+TEST_F(WeekViewTest, EscapeInTheEditorRestoresTheDescription)
+{
+    struct Case {
+        const char* name;
+        const char* typed;  // after Delete cleared the selected text
+        std::function<void()> leave;
+        const char* stored;
+        bool posted;
+    };
+    const auto escape = [this] { QTest::keyClick(View.Editor(), Qt::Key_Escape); };
+    const auto enter = [this] { QTest::keyClick(View.Editor(), Qt::Key_Return); };
+    // A click on another day takes the focus from the editor.
+    const auto clickAway = [this] {
+        QTest::mouseClick(&View, Qt::LeftButton, {},
+                          QPoint(DayPlace(4).Box.center().x(), RectBottom(DayPlace(4).Box) - 8));
+    };
+    for (const Case& c :
+         {Case{"delete, escape", "", escape, "Budget review", false},
+          Case{"retype, escape", "Sign-off", escape, "Budget review", false},
+          Case{"delete, enter", "", enter, "", true}, Case{"retype, enter", "Sign-off", enter, "Sign-off", true},
+          Case{"retype, click away", "Sign-off", clickAway, "Sign-off", true}}) {
+        SCOPED_TRACE(c.name);
+        TKaEvent* event = Add(1, 9, "Budget review");
+        event->SetChanged(false);  // as loaded
+        Paint();
+        Store.Journal.clear();
+        QTest::mouseClick(&View, Qt::LeftButton, {}, LineOf(event).center());
+        ASSERT_TRUE(View.EditTimer()->isActive());
+        View.StartEdit();  // what the timer does when it fires
+        TKaWvInPlaceEdit* editor = View.Editor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_EQ(editor->textCursor().selectedText(), QStringLiteral("Budget review"));
+        QTest::keyClick(editor, Qt::Key_Delete);
+        EXPECT_EQ(editor->toPlainText(), QString());
+        QTest::keyClicks(editor, QString::fromUtf8(c.typed));
+        c.leave();
+
+        EXPECT_EQ(View.Editor(), nullptr);
+        EXPECT_EQ(event->Description(), QString::fromUtf8(c.stored));
+        EXPECT_FALSE(event->Changed());
+        EXPECT_EQ(Store.Journal.contains("PostEvents"), c.posted);
+        event->SetDeleted(true);
+        Store.PostEvents();
+        Paint();
+    }
+}
 
 TEST_F(WeekViewTest, BeforeEditCanRefuseAndAnUnchangedTextPostsNothing)
 {
