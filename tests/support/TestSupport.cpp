@@ -15,6 +15,20 @@ QString PrivateDir()
     return dir.path();
 }
 
+namespace {
+
+TEscapedErrorHandler& EscapedErrors()
+{
+    static TEscapedErrorHandler handler;
+    return handler;
+}
+
+}  // namespace
+
+void SetEscapedErrorHandler(TEscapedErrorHandler Handler) { EscapedErrors() = std::move(Handler); }
+
+const TEscapedErrorHandler& EscapedErrorHandler() { return EscapedErrors(); }
+
 QString OutputDir()
 {
     const QByteArray dir = qgetenv("KAMITRA_DOCS_DIR");
