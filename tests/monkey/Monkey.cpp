@@ -1,6 +1,7 @@
 #include "Monkey.h"
 
 #include "KaEdPop.h"
+#include "KaWavDlg.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -42,12 +44,11 @@ int HangSeconds()
 
 // Keys beside the printable ones: moving, editing, leaving, confirming.
 const Qt::Key SpecialKeys[] = {
-    Qt::Key_Tab,      Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Enter,     Qt::Key_Escape, Qt::Key_Left,
-    Qt::Key_Right,    Qt::Key_Up,      Qt::Key_Down,   Qt::Key_Home,      Qt::Key_End,    Qt::Key_PageUp,
-    Qt::Key_PageDown, Qt::Key_Delete,  Qt::Key_Insert, Qt::Key_Backspace, Qt::Key_Space,  Qt::Key_Plus,
-    Qt::Key_Minus,    Qt::Key_F1,      Qt::Key_F2,     Qt::Key_F3,        Qt::Key_F4,     Qt::Key_F5,
-    Qt::Key_F6,       Qt::Key_F7,      Qt::Key_F8,     Qt::Key_F9,        Qt::Key_F10,    Qt::Key_F11,
-    Qt::Key_F12,      Qt::Key_Menu,
+    Qt::Key_Tab,    Qt::Key_Backtab,   Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Left,     Qt::Key_Right,
+    Qt::Key_Up,     Qt::Key_Down,      Qt::Key_Home,   Qt::Key_End,   Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Delete,
+    Qt::Key_Insert, Qt::Key_Backspace, Qt::Key_Space,  Qt::Key_Plus,  Qt::Key_Minus,  Qt::Key_F1,       Qt::Key_F2,
+    Qt::Key_F3,     Qt::Key_F4,        Qt::Key_F5,     Qt::Key_F6,    Qt::Key_F7,     Qt::Key_F8,       Qt::Key_F9,
+    Qt::Key_F10,    Qt::Key_F11,       Qt::Key_F12,    Qt::Key_Menu,
 };
 
 // What a keyboard or an input method hands over in one key event: single
@@ -94,6 +95,17 @@ bool ReachesOutside(QWidget* W)
 {
     return qobject_cast<QFileDialog*>(W) || qobject_cast<QAbstractPrintDialog*>(W) ||
            qobject_cast<QPageSetupDialog*>(W) || qobject_cast<QPrintPreviewDialog*>(W);
+}
+
+// The sound finder browses the machine's volumes: its drive list and folder
+// tree are held still, so a run reads no folder but the program's (a run
+// that wandered into the device folder hung on a read).
+void HoldStill(QWidget* W)
+{
+    if (auto* finder = qobject_cast<TFrmSoundDialog*>(W)) {
+        finder->DriveComboBox1->setEnabled(false);
+        finder->DirectoryListBox1->setEnabled(false);
+    }
 }
 
 bool Shown(const QWidget* W) { return W->isVisible() && W->width() > 0 && W->height() > 0; }
@@ -239,8 +251,7 @@ TModalResult TRandomAnswers::Ask(const TMessageRequest& Request, QWidget*)
     using R = TModalResult;
     switch (Request.Buttons) {
     case TMsgDlgButtons::mbOK: return R::mrOk;
-    case TMsgDlgButtons::mbOKCancel:
-        return FClosing ? R::mrCancel : (FRandom() % 2 ? R::mrOk : R::mrCancel);
+    case TMsgDlgButtons::mbOKCancel: return FClosing ? R::mrCancel : (FRandom() % 2 ? R::mrOk : R::mrCancel);
     case TMsgDlgButtons::mbYesNo: return FClosing ? R::mrNo : (FRandom() % 2 ? R::mrYes : R::mrNo);
     case TMsgDlgButtons::mbYesNoCancel: {
         static const R answers[] = {R::mrYes, R::mrNo, R::mrCancel};
@@ -287,14 +298,19 @@ TMonkey::~TMonkey()
 
 QString TMonkey::Summary() const
 {
-    return QStringLiteral("monkey: %1: %2 events, opened %3 times, %4 boxes (%5 errors), %6 sounds, %7 muted warnings")
+    QStringList seen(FSeen.begin(), FSeen.end());
+    seen.sort();
+    return QStringLiteral(
+               "monkey: %1: %2 events, opened %3 times, %4 boxes (%5 errors), %6 sounds, %7 muted "
+               "warnings; forms driven: %8")
         .arg(FRun.Window)
         .arg(FSent)
         .arg(FOpened)
         .arg(FAnswers.Asked())
         .arg(FAnswers.Errors())
         .arg(FSound.Played().size())
-        .arg(Muted.load());
+        .arg(Muted.load())
+        .arg(seen.join(QStringLiteral(", ")));
 }
 
 void TMonkey::Start()
@@ -413,6 +429,10 @@ void TMonkey::Step()
     if (!popup && ReachesOutside(target)) {
         static_cast<QDialog*>(target)->reject();
         return;
+    }
+    if (!popup) {
+        HoldStill(target);
+        FSeen.insert(QString::fromLatin1(target->metaObject()->className()));
     }
     if (!popup && QApplication::activeWindow() != target->window())
         QApplication::setActiveWindow(target->window());
@@ -534,12 +554,12 @@ void TMonkey::PlanClick(QWidget* Target)
     const QPoint at(Below(w->width()), Below(w->height()));
     const int roll = Below(100);
     const Qt::MouseButton button = roll < 85 ? Qt::LeftButton : roll < 95 ? Qt::RightButton : Qt::MiddleButton;
-    const Qt::KeyboardModifiers modifiers = Chance(5) ? Qt::ShiftModifier : Chance(5) ? Qt::ControlModifier
-                                                                                       : Qt::NoModifier;
+    const Qt::KeyboardModifiers modifiers = Chance(5)   ? Qt::ShiftModifier
+                                            : Chance(5) ? Qt::ControlModifier
+                                                        : Qt::NoModifier;
     const bool twice = Chance(20);
-    FQueue.push_back([w = QPointer<QWidget>(w), at, button, modifiers, twice] {
-        Click(w, at, button, modifiers, twice);
-    });
+    FQueue.push_back(
+        [w = QPointer<QWidget>(w), at, button, modifiers, twice] { Click(w, at, button, modifiers, twice); });
 }
 
 void TMonkey::PlanFocusChange(QWidget* Target)
@@ -550,7 +570,8 @@ void TMonkey::PlanFocusChange(QWidget* Target)
         FQueue.push_back([code] { Key(code, KeyText(code, {}), {}); });
     } else if (roll < 90) {
         // A click that only takes the focus, as on an edit's border.
-        QWidget* w = AnyWidget(Target, [](QWidget* W) { return W->isEnabled() && (W->focusPolicy() & Qt::ClickFocus); });
+        QWidget* w =
+            AnyWidget(Target, [](QWidget* W) { return W->isEnabled() && (W->focusPolicy() & Qt::ClickFocus); });
         if (w)
             FQueue.push_back([w = QPointer<QWidget>(w)] {
                 if (w && Shown(w))
@@ -611,9 +632,9 @@ void TMonkey::PlanPopup(QWidget* Popup)
 {
     const int roll = Below(100);
     if (roll < 45) {
-        static const Qt::Key keys[] = {Qt::Key_Up,   Qt::Key_Down,     Qt::Key_Left,   Qt::Key_Right,
-                                       Qt::Key_Home, Qt::Key_End,      Qt::Key_PageUp, Qt::Key_PageDown,
-                                       Qt::Key_Tab,  Qt::Key_Return,   Qt::Key_Space,  Qt::Key_Escape};
+        static const Qt::Key keys[] = {Qt::Key_Up,   Qt::Key_Down,   Qt::Key_Left,   Qt::Key_Right,
+                                       Qt::Key_Home, Qt::Key_End,    Qt::Key_PageUp, Qt::Key_PageDown,
+                                       Qt::Key_Tab,  Qt::Key_Return, Qt::Key_Space,  Qt::Key_Escape};
         const Qt::Key code = keys[Below(static_cast<int>(std::size(keys)))];
         FQueue.push_back([code] { Key(code, KeyText(code, {}), {}); });
     } else if (roll < 55) {

@@ -13,6 +13,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -143,6 +144,7 @@ private:
     bool FStepPending = false;
     bool FQuitOnLastWindowClosed = true;
     QStringList FFailures;
+    QSet<QString> FSeen;
 
     // The hang watchdog: a step that does not come back for this long ends
     // the process with the replay line.
