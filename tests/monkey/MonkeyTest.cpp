@@ -34,11 +34,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include <stdexcept>
 
 using kamitra::monkey::RunFromEnvironment;
 using kamitra::monkey::TMonkey;
@@ -277,6 +281,35 @@ TEST_F(Monkey, NimbrelWindow)
     TMonkey monkey(RunFromEnvironment(QStringLiteral("NimbrelWindow")));
     monkey.DriveWindow(*window);
     Check(monkey);
+}
+
+// The harness itself: an error that escapes a widget's handler ends the
+// run early, names itself and leaves the forms closed.
+class TThrowingBox : public QWidget {
+protected:
+    void mousePressEvent(QMouseEvent*) override { throw std::runtime_error("thrown by a click"); }
+    void keyPressEvent(QKeyEvent*) override { throw std::runtime_error("thrown by a key"); }
+};
+
+TEST(MonkeyHarness, AnErrorReachingTheEventLoopEndsTheRunWithItsStep)
+{
+    TMonkey monkey(kamitra::monkey::TMonkeyRun{QStringLiteral("Harness"), 7, 5000});
+    monkey.Drive([] {
+        QDialog form;
+        form.resize(200, 100);
+        auto* box = new TThrowingBox;
+        box->setFocusPolicy(Qt::StrongFocus);
+        auto* layout = new QVBoxLayout(&form);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(box);
+        box->setFocus();
+        form.exec();
+    });
+    ASSERT_EQ(monkey.Failures().size(), 1);
+    EXPECT_TRUE(monkey.Failures()[0].contains(QStringLiteral("an error reached the event loop: thrown by a")))
+        << monkey.Failures()[0].toStdString();
+    EXPECT_LT(monkey.Sent(), 5000);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace
