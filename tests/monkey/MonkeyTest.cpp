@@ -285,9 +285,10 @@ TEST_F(Monkey, NimbrelWindow)
 
 // The harness itself: an error that escapes a widget's handler ends the
 // run early, names itself and leaves the forms closed.
+// (A key, not a click: unwinding through Qt's mouse delivery leaks Qt's
+// event point, which the sanitizer build would report.)
 class TThrowingBox : public QWidget {
 protected:
-    void mousePressEvent(QMouseEvent*) override { throw std::runtime_error("thrown by a click"); }
     void keyPressEvent(QKeyEvent*) override { throw std::runtime_error("thrown by a key"); }
 };
 
@@ -306,7 +307,7 @@ TEST(MonkeyHarness, AnErrorReachingTheEventLoopEndsTheRunWithItsStep)
         form.exec();
     });
     ASSERT_EQ(monkey.Failures().size(), 1);
-    EXPECT_TRUE(monkey.Failures()[0].contains(QStringLiteral("an error reached the event loop: thrown by a")))
+    EXPECT_TRUE(monkey.Failures()[0].contains(QStringLiteral("an error reached the event loop: thrown by a key")))
         << monkey.Failures()[0].toStdString();
     EXPECT_LT(monkey.Sent(), 5000);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
