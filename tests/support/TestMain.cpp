@@ -38,6 +38,24 @@ extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:ha
 
 namespace {
 
+// Hands errors escaping an event handler to the test that asked for them.
+class TTestApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* Receiver, QEvent* Event) override
+    {
+        const kamitra::test::TEscapedErrorHandler& handler = kamitra::test::EscapedErrorHandler();
+        if (!handler)
+            return QApplication::notify(Receiver, Event);
+        try {
+            return QApplication::notify(Receiver, Event);
+        } catch (...) {
+            handler(std::current_exception());
+            return false;
+        }
+    }
+};
+
 void DefaultEnv(const char* name, const QByteArray& value)
 {
     if (qEnvironmentVariableIsEmpty(name))
@@ -58,7 +76,7 @@ int main(int argc, char** argv)
     DefaultEnv("TZ", "UTC");
     ::testing::InitGoogleTest(&argc, argv);
 
-    QApplication app(argc, argv);
+    TTestApplication app(argc, argv);
     QApplication::setApplicationName("kamitra-tests");
     QFont font("DejaVu Sans");
     font.setPixelSize(11);

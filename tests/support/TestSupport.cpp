@@ -28,6 +28,20 @@ QString UnwritableFolder()
     return folder;
 }
 
+namespace {
+
+TEscapedErrorHandler& EscapedErrors()
+{
+    static TEscapedErrorHandler handler;
+    return handler;
+}
+
+}  // namespace
+
+void SetEscapedErrorHandler(TEscapedErrorHandler Handler) { EscapedErrors() = std::move(Handler); }
+
+const TEscapedErrorHandler& EscapedErrorHandler() { return EscapedErrors(); }
+
 QString OutputDir()
 {
     const QByteArray dir = qgetenv("KAMITRA_DOCS_DIR");

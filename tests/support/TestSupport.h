@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <exception>
+#include <functional>
 #include <vector>
 
 class QImage;
@@ -31,6 +33,14 @@ int ColourCount(const QImage& Image, const QRect& Area);
 // Those of Areas that show a single colour in Image: a table cell, a card or
 // an event's box left without its text.
 std::vector<QRect> BlankAreas(const QImage& Image, const std::vector<QRect>& Areas);
+
+// Receives an error that escaped an event handler into Qt's event loop.
+// While a handler is set, the tests' application catches such errors, hands
+// them here and counts the event as not handled; unset (the default), an
+// error goes on as Qt lets it and ends the process.
+using TEscapedErrorHandler = std::function<void(std::exception_ptr Error)>;
+void SetEscapedErrorHandler(TEscapedErrorHandler Handler);
+const TEscapedErrorHandler& EscapedErrorHandler();
 
 // Makes Name the default locale for the scope, then the C locale again (the
 // test main's default).
