@@ -42,17 +42,20 @@ TfrmSelectResource::TfrmSelectResource(QWidget* Parent)
 
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    // A failed post is shown; the form stays open.
-    const auto guarded = [this](bool (TKaResourceEditDialog::*Run)()) {
-        Guarded(
-            [&] {
-                if ((KaResourceEditDialog1->*Run)())
-                    KaResourceCombo1->UpdateItems();
-            },
-            this);
-    };
-    connect(btnAddNew, &QPushButton::clicked, this, [guarded] { guarded(&TKaResourceEditDialog::AddNewResource); });
-    connect(btnEdit, &QPushButton::clicked, this, [guarded] { guarded(&TKaResourceEditDialog::EditResource); });
+    connect(btnAddNew, &QPushButton::clicked, this, [this] { RunResourceDialog(true); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { RunResourceDialog(false); });
+}
+
+// A failed post is shown; the form stays open.
+void TfrmSelectResource::RunResourceDialog(bool AddNew)
+{
+    Guarded(
+        [this, AddNew] {
+            TKaResourceEditDialog* dialog = KaResourceEditDialog1;
+            if (AddNew ? dialog->AddNewResource() : dialog->EditResource())
+                KaResourceCombo1->UpdateItems();
+        },
+        this);
 }
 
 TfrmSelectResource::~TfrmSelectResource() { delete KaResourceEditDialog1; }

@@ -24,6 +24,9 @@ public:
     QPushButton* btnAddNew;
     QPushButton* btnEdit;
     TKaResourceEditDialog* KaResourceEditDialog1;
+
+private:
+    void RunResourceDialog(bool AddNew);
 };
 
 // Shows the selection form over Store modally; true when closed with OK.
