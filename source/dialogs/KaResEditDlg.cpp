@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -121,9 +122,13 @@ bool TKaResourceEditDialog::ExecuteForm()
 
 bool TKaResourceEditDialog::AddNewResource()
 {
+    // A click that was on its way when the form opened (a button's animated
+    // click after its shortcut) must not start a second edit: it would reload
+    // the store under the first one's resource.
     TKaCustomDataStore* store = DataStore();
-    if (!store)
+    if (!store || FRunning)
         return false;
+    const QScopedValueRollback running(FRunning, true);
     TKaResources* resources = store->Resources();
     FResource = resources->AddResource(store->GetNextID(QStringLiteral("Resources")));
     if (!FResource)
@@ -144,8 +149,9 @@ bool TKaResourceEditDialog::AddNewResource()
 bool TKaResourceEditDialog::EditResource()
 {
     TKaCustomDataStore* store = DataStore();
-    if (!store || !store->Resource())
+    if (!store || !store->Resource() || FRunning)
         return false;
+    const QScopedValueRollback running(FRunning, true);
     FResource = store->Resource();
     if (!ExecuteForm())
         return false;

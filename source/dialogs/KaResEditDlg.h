@@ -61,4 +61,5 @@ public:
 private:
     bool ExecuteForm();
     TKaResource* FResource = nullptr;
+    bool FRunning = false;
 };

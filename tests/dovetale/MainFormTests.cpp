@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <array>
@@ -284,6 +285,26 @@ TEST_F(MainFormTest, MaintenanceWithoutAResourceIsDisabledAndDeleteDoesNothing)
     EXPECT_FALSE(window->PanelMaintResources->BtnAddRes->icon().isNull());
     QTest::mouseClick(window->PanelMaintResources->BtnDelRes, Qt::LeftButton);
     EXPECT_TRUE(Dialogs.Asked().empty());
+    EXPECT_EQ(window->KaBDEDataStore1->Resources()->Count(), 0);
+}
+
+TEST_F(MainFormTest, AClickOnAddWhileItsShortcutIsStillAnimatingOpensOneForm)
+{
+    std::unique_ptr<TMainForm> window = Start();
+    ASSERT_NE(window, nullptr);
+    window->MnuResources->trigger();
+    QPushButton* add = window->PanelMaintResources->BtnAddRes;
+    int forms = 0;
+    window->KaResourceEditDialog1->OnFormShow = [&forms](TResEditForm* Form) {
+        ++forms;
+        // Long enough for the shortcut's delayed click to arrive in this form's loop.
+        QTimer::singleShot(300, Form, [Form] { QTest::keyClick(Form, Qt::Key_Escape); });
+    };
+    // Alt+A clicks the button after a short animation; the mouse is faster.
+    QTest::keyClick(add->window(), Qt::Key_A, Qt::AltModifier);
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTest::qWait(500);
+    EXPECT_EQ(forms, 1);
     EXPECT_EQ(window->KaBDEDataStore1->Resources()->Count(), 0);
 }
 
