@@ -32,6 +32,7 @@ namespace kamitra::monkey {
 namespace {
 
 constexpr int DefaultEvents = 5000;
+constexpr std::uint64_t DefaultSeed = 20261218;
 
 // Seconds a single step may take before the run counts as hung: far above
 // any step's real cost, even under the sanitizers.
@@ -226,9 +227,11 @@ TMonkeyRun RunFromEnvironment(const QString& Window)
     TMonkeyRun run;
     run.Window = Window;
     bool ok = false;
+    // A fixed seed unless asked otherwise, so that a test run gives the same
+    // verdict twice; "random" explores.
     const QByteArray seed = qgetenv("KAMITRA_MONKEY_SEED");
-    run.Seed = seed.toULongLong(&ok);
-    if (!ok)
+    run.Seed = seed.isEmpty() ? DefaultSeed : seed.toULongLong(&ok);
+    if (seed == "random" || (!seed.isEmpty() && !ok))
         run.Seed = (std::uint64_t(std::random_device()()) << 32) ^ std::random_device()();
     const int events = qEnvironmentVariableIntValue("KAMITRA_MONKEY_EVENTS", &ok);
     run.Events = ok && events > 0 ? events : DefaultEvents;
@@ -436,8 +439,14 @@ void TMonkey::Step()
     }
     if (!popup && QApplication::activeWindow() != target->window())
         QApplication::setActiveWindow(target->window());
-    if (FQueue.empty())
+    // A form opened or closed since the plan: the rest of it may aim at a
+    // window the user cannot reach under a modal one.
+    if (target != FQueueTarget)
+        FQueue.clear();
+    if (FQueue.empty()) {
+        FQueueTarget = target;
         Plan(target);
+    }
     if (FQueue.empty())
         return;
     const TAction action = std::move(FQueue.front());

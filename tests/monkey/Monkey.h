@@ -138,6 +138,7 @@ private:
     QPointer<QWidget> FWindow;
     QEventLoop* FLoop = nullptr;
     std::deque<TAction> FQueue;
+    QPointer<QWidget> FQueueTarget;  // the form on top when FQueue was planned
     int FSent = 0;
     int FCloseRounds = 0;
     int FOpened = 0;
