@@ -943,7 +943,6 @@ std::unique_ptr<TMainForm> OpenDovetale(const TPlannerOptions& Options, const TC
                 throw Exception(problem);
             Session().DeleteAlias(AliasName);
             Session().AddStandardAlias(AliasName, folder, QStringLiteral("PARADOX"));
-            Session().SaveConfigFile();
         } else if (FolderAlias()) {
             // A folder the user set up must exist and be usable: the engine
             // would otherwise make an empty database somewhere unexpected.
@@ -953,8 +952,15 @@ std::unique_ptr<TMainForm> OpenDovetale(const TPlannerOptions& Options, const TC
         }
         auto form = std::make_unique<TMainForm>(Clock);
         form->Initialize();
+        // Remembered once it opened: a folder that failed would fail every
+        // later start too.
+        if (Options.DataGiven)
+            Session().SaveConfigFile();
         return form;
     } catch (const Exception& e) {
+        // Back to the folder that was remembered, not the one that failed.
+        if (Options.DataGiven)
+            Session().Reload();
         if (folder.isEmpty())
             folder = AliasFolder();
         const QString where =

@@ -247,8 +247,12 @@ void TFrmNimbrel::closeEvent(QCloseEvent* Event)
 
 std::unique_ptr<TFrmNimbrel> OpenNimbrel(const TPlannerOptions& Options, const TClock* Clock)
 {
-    const QString folder = TNimbrelSettings::DataFolder(Options);
+    QString folder;
     try {
+        // Not the working folder: an empty --data is a slip, not a choice.
+        if (Options.DataGiven && Options.DataFolder.trimmed().isEmpty())
+            throw Exception(QObject::tr("The --data option needs a folder."));
+        folder = TNimbrelSettings::DataFolder(Options);
         if (const QString problem = PrepareDataFolder(folder); !problem.isEmpty())
             throw Exception(problem);
         auto form = std::make_unique<TFrmNimbrel>(folder, Clock);
@@ -260,9 +264,10 @@ std::unique_ptr<TFrmNimbrel> OpenNimbrel(const TPlannerOptions& Options, const T
             TNimbrelSettings::SetDataFolder(folder);
         return form;
     } catch (const Exception& e) {
-        KaServices().Dialogs().Error(
-            QObject::tr("Nimbrel cannot open its data in %1.\n\n%2").arg(QDir::toNativeSeparators(folder), e.Message()),
-            QStringLiteral("Nimbrel"));
+        const QString where =
+            folder.isEmpty() ? QObject::tr("Nimbrel cannot open its data.")
+                             : QObject::tr("Nimbrel cannot open its data in %1.").arg(QDir::toNativeSeparators(folder));
+        KaServices().Dialogs().Error(where + QStringLiteral("\n\n") + e.Message(), QStringLiteral("Nimbrel"));
         return nullptr;
     }
 }

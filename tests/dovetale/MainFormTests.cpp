@@ -509,6 +509,14 @@ TEST_F(MainFormTest, AFolderThatCannotBeUsedIsSaidSoAndTheLastGoodOneStays)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     const QString unwritable = kamitra::test::UnwritableFolder();
+    // A usable folder whose tables cannot be read: it fails only once opened.
+    const QString damaged = kamitra::test::PrivateDir() + QStringLiteral("/damaged-%1").arg(Counter);
+    ASSERT_TRUE(QDir().mkpath(damaged));
+    {
+        QFile f(damaged + QStringLiteral("/Resources.db"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
     const struct {
         QString Folder;
         QString Words;
@@ -516,6 +524,7 @@ TEST_F(MainFormTest, AFolderThatCannotBeUsedIsSaidSoAndTheLastGoodOneStays)
         {file, QDir::toNativeSeparators(file) + QStringLiteral(" is a file, not a folder.")},
         {file + QStringLiteral("/Data"), QDir::toNativeSeparators(file) + QStringLiteral(" is a file, not a folder.")},
         {unwritable, QDir::toNativeSeparators(unwritable) + QStringLiteral(" cannot be written.")},
+        {damaged, QDir::toNativeSeparators(damaged)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Folder.toStdString());

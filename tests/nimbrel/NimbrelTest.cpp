@@ -229,6 +229,7 @@ TEST_F(NimbrelTest, AFolderThatFailsIsNotRememberedAndSaysWhatIsWrong)
         {file, QDir::toNativeSeparators(file) + QStringLiteral(" is a file, not a folder.")},
         {file + QStringLiteral("/Data"), QDir::toNativeSeparators(file) + QStringLiteral(" is a file, not a folder.")},
         {unwritable, QDir::toNativeSeparators(unwritable) + QStringLiteral(" cannot be written.")},
+        {QString(), QStringLiteral("The --data option needs a folder.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Folder.toStdString());
