@@ -84,13 +84,13 @@ struct TStartupTuning::TPrivate {
     std::optional<THeapWarmUp> Heap;
 };
 
-TStartupTuning::TStartupTuning() : d(std::make_unique<TPrivate>())
+TStartupTuning::TStartupTuning() : FPrivate(std::make_unique<TPrivate>())
 {
     // First paint 0.90 to 0.95 of the time without it (Nimbrel and
     // Dovetale over 10,000 events on X, three sets of 10 to 20 paired runs),
     // for about 3 MB more memory at the peak. Start-up fills about 8 MB.
     if (StartupTrickOn(TStartupTrick::stHeapWarmUp))
-        d->Heap.emplace(8 << 20);
+        FPrivate->Heap.emplace(8 << 20);
     // Loading the events window: 0.66 of the time through Qt's query (the
     // db benchmark, 849 rows); at start-up, about a millisecond of a first
     // paint, within the noise of whole-process runs (0.90 to 1.04).
@@ -99,4 +99,4 @@ TStartupTuning::TStartupTuning() : d(std::make_unique<TPrivate>())
 
 TStartupTuning::~TStartupTuning() { Finish(); }
 
-void TStartupTuning::Finish() { d->Heap.reset(); }
+void TStartupTuning::Finish() { FPrivate->Heap.reset(); }

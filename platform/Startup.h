@@ -65,5 +65,5 @@ public:
 
 private:
     struct TPrivate;
-    std::unique_ptr<TPrivate> d;
+    std::unique_ptr<TPrivate> FPrivate;
 };
