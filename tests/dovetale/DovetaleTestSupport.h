@@ -126,7 +126,7 @@ protected:
     // empty text when a tool is missing.
     static int PdfPages(const QString& File)
     {
-        const QString info = RunTool(QStringLiteral("pdfinfo"), {File});
+        const QString info = kamitra::test::RunTool(QStringLiteral("pdfinfo"), {File});
         for (const QString& line : info.split(QLatin1Char('\n')))
             if (line.startsWith(QLatin1String("Pages:")))
                 return line.mid(6).trimmed().toInt();
@@ -135,22 +135,12 @@ protected:
     static QStringList PdfPageTexts(const QString& File)
     {
         // pdftotext ends each page with a form feed.
-        QStringList pages = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), File, QStringLiteral("-")})
-                                .split(QLatin1Char('\f'));
+        QStringList pages =
+            kamitra::test::RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), File, QStringLiteral("-")})
+                .split(QLatin1Char('\f'));
         if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
             pages.removeLast();
         return pages;
-    }
-    static QString RunTool(const QString& Tool, const QStringList& Args)
-    {
-        const QString exe = QStandardPaths::findExecutable(Tool);
-        if (exe.isEmpty())
-            return {};
-        QProcess p;
-        p.start(exe, Args);
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            return {};
-        return QString::fromUtf8(p.readAllStandardOutput());
     }
     static bool HavePdfTools()
     {

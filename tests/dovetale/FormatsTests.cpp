@@ -238,19 +238,6 @@ TEST_F(DovetaleFormats, UserFormatsComeFirstAndStepByTheirPage)
     EXPECT_EQ(Printer->FindFormat(QStringLiteral("DayView Format Test (portrait)")), 5);
 }
 
-// Runs a tool of poppler; empty output when it is missing or fails.
-QByteArray RunTool(const QString& Tool, const QStringList& Args)
-{
-    const QString exe = QStandardPaths::findExecutable(Tool);
-    if (exe.isEmpty())
-        return {};
-    QProcess p;
-    p.start(exe, Args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {};
-    return p.readAllStandardOutput();
-}
-
 // The share of a page's pixels that are not white.
 double InkShare(const QImage& Page)
 {
@@ -287,13 +274,14 @@ TEST_F(DovetaleFormats, AStoredFormatPrintsAPageWithInk)
             Printer->PrintRange(&qprinter, EncodeDate(2026, 6, 1), EncodeDate(2026, 6, 1));
         }
         const QString png = dir.filePath(QStringLiteral("page"));
-        RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
-                                             QStringLiteral("-singlefile"), pdf, png});
+        kamitra::test::RunTool(QStringLiteral("pdftoppm"),
+                               {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
+                                QStringLiteral("-singlefile"), pdf, png});
         const QImage page(png + QStringLiteral(".png"));
         ASSERT_FALSE(page.isNull());
         EXPECT_GT(InkShare(page), 0.001);
         if (c.Text) {
-            const QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+            const QString text = kamitra::test::RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
             EXPECT_TRUE(text.contains(QLatin1String(c.Text))) << text.toStdString();
         }
     }
@@ -335,7 +323,7 @@ TEST_F(DovetaleFormats, ListsRunOverAsManyPagesAsTheyNeed)
             qprinter.setOutputFileName(pdf);
             Printer->PrintRange(&qprinter, EncodeDate(2026, 12, 13), EncodeDate(2026, 12, 19));
         }
-        const QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+        const QString text = kamitra::test::RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         const qsizetype pages = text.count(QLatin1Char('\f'));
         EXPECT_GT(pages, 1);
         EXPECT_LT(pages, 7);  // not a page a day of the range

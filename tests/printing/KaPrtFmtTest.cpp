@@ -345,18 +345,6 @@ TEST_F(TPrinterFixture, WatchersAreToldOfChanges)
     EXPECT_EQ(watcher.Count, 0);
 }
 
-// Text of a PDF through poppler; empty when the tool is missing.
-QString RunTool(const QString& Tool, const QStringList& Args)
-{
-    const QString exe = QStandardPaths::findExecutable(Tool);
-    if (exe.isEmpty())
-        return {};
-    QProcess p;
-    p.start(exe, Args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 TEST_F(TPrinterFixture, PrintsVectorPdfPages)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRect>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <set>
@@ -41,6 +43,18 @@ TEscapedErrorHandler& EscapedErrors()
 void SetEscapedErrorHandler(TEscapedErrorHandler Handler) { EscapedErrors() = std::move(Handler); }
 
 const TEscapedErrorHandler& EscapedErrorHandler() { return EscapedErrors(); }
+
+QString RunTool(const QString& Tool, const QStringList& Args)
+{
+    const QString exe = QStandardPaths::findExecutable(Tool);
+    if (exe.isEmpty())
+        return {};
+    QProcess p;
+    p.start(exe, Args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 QString OutputDir()
 {

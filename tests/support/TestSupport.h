@@ -26,6 +26,10 @@ QString UnwritableFolder();
 // (the docs_pictures target points it at docs/), else the private folder.
 QString OutputDir();
 
+// The standard output of a tool (poppler's, say); empty when it is missing
+// or fails.
+QString RunTool(const QString& Tool, const QStringList& Args);
+
 // Number of distinct colours inside Area (clipped to the image): a region
 // left blank has one, painted text, lines or pictures several.
 int ColourCount(const QImage& Image, const QRect& Area);
